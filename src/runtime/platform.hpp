@@ -1,0 +1,64 @@
+// Platform: what the program asks of its operating system.
+//
+// The streams and the run-time talk to the operating system only through this interface.
+// The program runs on PosixPlatform; tests run on a scripted fake of the same interface.
+// A keyboard break or a device fault is delivered from inside read or write: the platform
+// calls on_keyboard_break (never returns) or on_device_fault (gives the call's error number)
+// of the Runtime it was handed by take_notifications.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace mcpi {
+
+class Runtime;
+
+using Handle = std::uint16_t;
+inline constexpr Handle handle_input = 0;
+inline constexpr Handle handle_output = 1;
+
+// A platform call's outcome: error 0 means success with count bytes moved;
+// a nonzero error is the platform's error number and count is then 0.
+struct TransferResult {
+  std::uint16_t count = 0;
+  std::uint16_t error = 0;
+};
+
+struct TimeOfDay {
+  std::uint8_t hours = 0;       // 0-23
+  std::uint8_t minutes = 0;     // 0-59
+  std::uint8_t seconds = 0;     // 0-59
+  std::uint8_t hundredths = 0;  // 0-99
+};
+
+class Platform {
+ public:
+  // Reads up to destination.size() bytes; count 0 means end of input.
+  virtual TransferResult read(Handle handle, std::span<std::uint8_t> destination) = 0;
+  // Writes the bytes; the count written may be smaller than asked.
+  virtual TransferResult write(Handle handle, std::span<const std::uint8_t> source) = 0;
+  // Whether the handle is a character device (terminal, printer, null device) and not a file.
+  virtual bool is_device(Handle handle) = 0;
+  // One byte to standard output, unbuffered; its outcome is not reported.
+  virtual void write_raw_byte(std::uint8_t byte) = 0;
+  virtual TimeOfDay time_of_day() = 0;
+  // From now on a keyboard break calls on_keyboard_break(runtime) and a device fault during a
+  // read or write calls on_device_fault(runtime, code).
+  virtual void take_notifications(Runtime& runtime) = 0;
+  // Restores the handling that was in force before take_notifications.
+  virtual void give_back_notifications() = 0;
+  // Whether a keyboard break has arrived that no platform call has delivered yet. Safe to call
+  // from any thread; lets long computations that make no platform call stop early.
+  virtual bool keyboard_break_pending() const = 0;
+  // Ends the process with the status. Never returns.
+  [[noreturn]] virtual void end_process(std::uint8_t status) = 0;
+
+ protected:
+  Platform() = default;
+  Platform(const Platform&) = default;
+  Platform& operator=(const Platform&) = default;
+  ~Platform() = default;
+};
+
+}  // namespace mcpi

@@ -1,0 +1,60 @@
+// The run-time context: the state that decides how the program ends, the pending I/O error,
+// the two standard streams and the platform in use.
+//
+// The program has one static instance; each test builds its own over a fake platform.
+// Every way out of the program passes through one termination sequence: halt (normal end),
+// run_error (a run-time error, with its report), on_keyboard_break (status 255).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "runtime/location.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/text_stream.hpp"
+
+namespace mcpi {
+
+// Run-time error numbers raised by the run-time itself and the real arithmetic.
+inline constexpr std::uint16_t error_short_file_write = 101;
+inline constexpr std::uint16_t error_stream_not_initialised = 102;
+inline constexpr std::uint16_t error_stream_not_open = 103;
+inline constexpr std::uint16_t error_not_open_for_input = 104;
+inline constexpr std::uint16_t error_not_open_for_output = 105;
+inline constexpr std::uint16_t error_invalid_number = 106;
+inline constexpr std::uint16_t error_device_fault_base = 150;
+inline constexpr std::uint16_t error_division_by_zero = 200;
+inline constexpr std::uint16_t error_overflow = 205;
+inline constexpr std::uint16_t exit_keyboard_break = 255;
+
+enum class RunPhase : std::uint8_t { loaded, running, terminating };
+
+class Runtime {
+ public:
+  explicit Runtime(Platform& platform) : platform(&platform) {}
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Platform* platform;
+  std::uint16_t io_result = 0;
+  std::uint16_t exit_code = 0;
+  ErrorLocation error_location{};
+  RunPhase phase = RunPhase::loaded;
+  TextStream standard_input{};
+  TextStream standard_output{};
+};
+
+// Zeroes the program's variables and both stream records, takes over the platform's
+// notifications, and opens standard_input and standard_output.
+void start_up(Runtime& runtime, std::span<std::byte> program_variables);
+
+[[noreturn]] void halt(Runtime& runtime, std::uint16_t code);
+[[noreturn]] void run_error(Runtime& runtime, std::uint16_t number, Location site);
+// Stops the program with io_result when it is non-zero; leaves io_result as it is.
+void check_io(Runtime& runtime, Location site);
+[[noreturn]] void on_keyboard_break(Runtime& runtime);
+// The error number that the platform call during which the fault happened fails with.
+std::uint16_t on_device_fault(Runtime& runtime, std::uint8_t fault_code);
+
+}  // namespace mcpi
