@@ -1,0 +1,82 @@
+// power_of_ten_table: the Real6 nearest to 10^(4i) for i = 0..9, derived at compile time from
+// the exact integer powers.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "real/real6.hpp"
+#include "real/real_arith.hpp"
+
+namespace mcpi {
+
+namespace real_detail {
+
+/*----------------------------------------------------------------------------
+| The Real6 nearest to the positive integer v (v < 2^127), to nearest with
+| halfway cases away from zero.
+*----------------------------------------------------------------------------*/
+constexpr Real6 nearest_real_of_integer(uint128 v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  const int length = high != 0 ? 128 - std::countl_zero(high)
+                               : 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+  uint128 m = v;
+  int exponent = 128 + length;
+  if (length > 40) {
+    const int drop = length - 40;
+    m = (v + (uint128{1} << (drop - 1))) >> drop;
+    if (m >> 40 != 0) {
+      m >>= 1;
+      ++exponent;
+    }
+  } else {
+    m <<= 40 - length;
+  }
+  return Real6::from_fields(false, static_cast<std::uint8_t>(exponent),
+                            static_cast<std::uint64_t>(m));
+}
+
+// True when v lies exactly halfway between two neighbouring Real6 values.
+constexpr bool is_halfway_integer(uint128 v) {
+  int length = 0;
+  for (uint128 t = v; t != 0; t >>= 1)
+    ++length;
+  if (length <= 40) return false;
+  const int drop = length - 40;
+  return (v & ((uint128{1} << drop) - 1)) == (uint128{1} << (drop - 1));
+}
+
+constexpr uint128 exact_power_of_ten(int n) {
+  uint128 p = 1;
+  for (int i = 0; i < n; ++i)
+    p *= 10;
+  return p;
+}
+
+}  // namespace real_detail
+
+/*----------------------------------------------------------------------------
+| Entry i is the Real6 nearest to 10^(4i): 1, 10^4, ..., 10^36. Entries 0 to
+| 4 are exact; no entry is a halfway case.
+*----------------------------------------------------------------------------*/
+inline constexpr std::array<Real6, 10> power_of_ten_table = [] {
+  std::array<Real6, 10> table{};
+  for (int i = 0; i < 10; ++i) {
+    table[static_cast<std::size_t>(i)] =
+        real_detail::nearest_real_of_integer(real_detail::exact_power_of_ten(4 * i));
+  }
+  return table;
+}();
+
+static_assert([] {
+  for (int i = 0; i < 10; ++i) {
+    if (real_detail::is_halfway_integer(real_detail::exact_power_of_ten(4 * i))) return false;
+  }
+  return true;
+}());
+static_assert(power_of_ten_table[0] == real_one);
+static_assert(power_of_ten_table[1] == Real6::from_bytes({0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C}));
+static_assert(power_of_ten_table[9] == Real6::from_bytes({0xF8, 0xC9, 0x7B, 0xCE, 0x97, 0x40}));
+
+}  // namespace mcpi

@@ -1,0 +1,337 @@
+#include "runtime/posix_platform.hpp"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <pthread.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <ctime>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "runtime/cp866.hpp"
+#include "runtime/runtime.hpp"
+
+namespace mcpi {
+
+namespace {
+
+// The SIGINT handler's only effect. A signal handler reaches no object, so the record of a
+// break is the one piece of state at file scope; a lock-free atomic is safe both in the
+// handler and for the sampler's threads polling keyboard_break_pending.
+std::atomic<bool> keyboard_break_recorded{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void record_keyboard_break(int) {
+  keyboard_break_recorded.store(true);
+}
+
+constexpr std::size_t max_transfer = 0xFFFF;
+
+bool locale_uses_utf8() {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, locale);
+  const bool utf8 =
+      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  freelocale(locale);
+  return utf8;
+}
+
+sigset_t only(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  return set;
+}
+
+bool is_pending(int signal_number) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return sigpending(&pending) == 0 && sigismember(&pending, signal_number) == 1;
+}
+
+// Discards an instance of the signal that is pending and blocked, without running its action.
+void discard_pending(int signal_number) {
+  const sigset_t set = only(signal_number);
+  const timespec no_wait{};
+  if (!is_pending(signal_number)) return;
+  while (sigtimedwait(&set, nullptr, &no_wait) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform()
+    : input_is_terminal_(isatty(0) == 1), display_utf8_(isatty(1) == 1 && locale_uses_utf8()) {
+  // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
+  tzset();
+}
+
+/*----------------------------------------------------------------------------------------------
+| Delivers a break that no call has delivered yet: one the SIGINT handler recorded, or a SIGINT
+| held pending because it came while no call waited (the sampler may already have stopped for
+| it). The record and the pending signal are cleared first, so the termination sequence's own
+| writes go through unless another break comes.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::deliver_keyboard_break_if_recorded() {
+  if (runtime_ == nullptr || !catches_interrupt_) return;
+  bool arrived = keyboard_break_recorded.exchange(false);
+  if (is_pending(SIGINT)) {
+    discard_pending(SIGINT);
+    arrived = true;
+  }
+  if (arrived) on_keyboard_break(*runtime_);
+}
+
+/*----------------------------------------------------------------------------------------------
+| Waits until `fd` is ready for `events` (or in error, or hung up: the transfer that follows
+| reports that), delivering a keyboard break that arrives meanwhile.
+|
+| Why ppoll: SIGINT stays blocked in the program's thread except inside ppoll, whose mask lets it
+| through atomically with the start of the wait. A SIGINT arriving after the check for a break
+| and before the wait stays pending and interrupts ppoll at once unless the descriptor is ready
+| already, so no break can be missed by a wait that then lasts forever. The transfer itself runs
+| with SIGINT blocked; it does not wait after ppoll found the descriptor ready, and a SIGINT
+| held meanwhile is delivered by the next call. A self-pipe would need a descriptor beside the
+| program's two and a write in the handler, and still the check of the next call.
+| Without notifications taken the transfer simply blocks as usual.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::await_ready(int fd, short events) {
+  if (!catches_interrupt_) return;
+  for (;;) {
+    deliver_keyboard_break_if_recorded();
+    pollfd descriptor{fd, events, 0};
+    if (ppoll(&descriptor, 1, nullptr, &wait_mask_) >= 0 || errno != EINTR) return;
+  }
+}
+
+TransferResult PosixPlatform::failure(int error_number) {
+  if (error_number == EIO && runtime_ != nullptr) {
+    return {0, on_device_fault(*runtime_, posix_device_fault_code)};
+  }
+  return {0, static_cast<std::uint16_t>(error_number)};
+}
+
+TransferResult PosixPlatform::take_carried(std::span<std::uint8_t> destination) {
+  const std::uint16_t count =
+      static_cast<std::uint16_t>(std::min<std::size_t>(destination.size(), carried_count_));
+  std::copy_n(carried_.begin(), count, destination.begin());
+  std::copy(carried_.begin() + count, carried_.begin() + carried_count_, carried_.begin());
+  carried_count_ = static_cast<std::uint16_t>(carried_count_ - count);
+  return {count, 0};
+}
+
+/*----------------------------------------------------------------------------------------------
+| Rewrites the `raw_count` bytes read into `destination` with every LF preceded by CR, working
+| from the back so that each byte moves only towards the end. Positions past the destination go
+| to the carried bytes; their number is at most the number of LFs, so a raw read of at most
+| carried_.size() bytes always fits. Returns the bytes now in the destination.
+*----------------------------------------------------------------------------------------------*/
+std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destination,
+                                               std::size_t raw_count) {
+  const std::size_t line_feeds = static_cast<std::size_t>(
+      std::count(destination.begin(), destination.begin() + raw_count, std::uint8_t{0x0A}));
+  const std::size_t total = raw_count + line_feeds;
+  const std::size_t room = destination.size();
+  auto put = [&](std::size_t at, std::uint8_t byte) {
+    if (at < room) {
+      destination[at] = byte;
+    } else {
+      carried_[at - room] = byte;
+    }
+  };
+  std::size_t at = total;
+  for (std::size_t i = raw_count; i-- > 0;) {
+    const std::uint8_t byte = destination[i];
+    put(--at, byte);
+    if (byte == 0x0A) put(--at, 0x0D);
+  }
+  carried_count_ = static_cast<std::uint16_t>(total > room ? total - room : 0);
+  return static_cast<std::uint16_t>(std::min(total, room));
+}
+
+TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destination) {
+  const int fd = handle;
+  destination = destination.first(std::min(destination.size(), max_transfer));
+  const bool terminal = fd == 0 && input_is_terminal_;
+  std::size_t ask = destination.size();
+  if (terminal) {
+    deliver_keyboard_break_if_recorded();
+    if (carried_count_ > 0) return take_carried(destination);
+    ask = std::min(ask, carried_.size());
+  }
+  if (ask == 0) return {};
+  for (;;) {
+    await_ready(fd, POLLIN);
+    const ssize_t got = ::read(fd, destination.data(), ask);
+    if (got >= 0) {
+      const auto count = static_cast<std::size_t>(got);
+      if (terminal) return {present_line_ends(destination, count), 0};
+      return {static_cast<std::uint16_t>(count), 0};
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failure(errno);
+  }
+}
+
+/*----------------------------------------------------------------------------------------------
+| Writes the UTF-8 form of `source` to standard output completely, a piece at a time. The count
+| is in program bytes. A failure after part of the text went out gives the count of the program
+| bytes whose whole form was written (a short write); a failure before any gives the error.
+*----------------------------------------------------------------------------------------------*/
+TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source) {
+  std::size_t done = 0;
+  while (done < source.size()) {
+    std::array<std::uint8_t, 3 * stream_buffer_size> text;
+    std::array<std::uint16_t, stream_buffer_size> ends;  // last text byte of each program byte
+    std::size_t taken = 0;
+    std::size_t length = 0;
+    while (done + taken < source.size() && taken < ends.size()) {
+      const Utf8Char c = cp866_to_utf8(source[done + taken]);
+      std::copy_n(c.bytes.begin(), c.length, text.begin() + length);
+      length += c.length;
+      ends[taken++] = static_cast<std::uint16_t>(length - 1);
+    }
+    std::size_t written = 0;
+    while (written < length) {
+      await_ready(1, POLLOUT);
+      const ssize_t put = ::write(1, text.data() + written, length - written);
+      if (put >= 0) {
+        written += static_cast<std::size_t>(put);
+        continue;
+      }
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      const int error_number = errno;
+      std::size_t whole = 0;
+      while (whole < taken && ends[whole] < written)
+        ++whole;
+      done += whole;
+      if (done == 0) return failure(error_number);
+      return {static_cast<std::uint16_t>(done), 0};
+    }
+    done += taken;
+  }
+  return {static_cast<std::uint16_t>(done), 0};
+}
+
+TransferResult PosixPlatform::write(Handle handle, std::span<const std::uint8_t> source) {
+  const int fd = handle;
+  source = source.first(std::min(source.size(), max_transfer));
+  if (source.empty()) return {};
+  if (fd == 1 && display_utf8_) return write_as_utf8(source);
+  for (;;) {
+    await_ready(fd, POLLOUT);
+    const ssize_t put = ::write(fd, source.data(), source.size());
+    if (put >= 0) return {static_cast<std::uint16_t>(put), 0};
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failure(errno);
+  }
+}
+
+bool PosixPlatform::is_device(Handle handle) {
+  struct stat status {};
+  return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+/*----------------------------------------------------------------------------------------------
+| One byte to standard output, without waiting for a keyboard break. It runs after the
+| notifications are given back, so SIGPIPE is blocked around the write and the SIGPIPE a closed
+| pipe raises is discarded: a failed report byte must not end the process by a signal.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::write_raw_byte(std::uint8_t byte) {
+  const Utf8Char c = display_utf8_ ? cp866_to_utf8(byte) : Utf8Char{{byte, 0, 0}, 1};
+  const sigset_t broken_pipe = only(SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
+  const bool was_pending = is_pending(SIGPIPE);
+  std::size_t written = 0;
+  while (written < c.length) {
+    const ssize_t put = ::write(1, c.bytes.data() + written, c.length - written);
+    if (put >= 0) {
+      written += static_cast<std::size_t>(put);
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  if (!was_pending) discard_pending(SIGPIPE);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+TimeOfDay PosixPlatform::time_of_day() {
+  deliver_keyboard_break_if_recorded();
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{static_cast<std::uint8_t>(local.tm_hour),
+                   static_cast<std::uint8_t>(local.tm_min),
+                   static_cast<std::uint8_t>(std::min(local.tm_sec, 59)),  // a leap second
+                   static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
+}
+
+/*----------------------------------------------------------------------------------------------
+| Takes over SIGINT and SIGPIPE for `runtime`. SIGINT is blocked in the calling thread from now
+| on and let through only inside the waits; threads started later inherit the blocked mask, so
+| the handler never runs in a worker. A SIGINT ignored at start (a job started to be immune to
+| it) stays ignored. SIGPIPE is ignored: a write to a closed pipe fails with EPIPE.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::take_notifications(Runtime& runtime) {
+  runtime_ = &runtime;
+  keyboard_break_recorded.store(false);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous_broken_pipe_);
+
+  sigaction(SIGINT, nullptr, &previous_interrupt_);
+  catches_interrupt_ = previous_interrupt_.sa_handler != SIG_IGN;
+  if (!catches_interrupt_) return;
+  const sigset_t interrupt = only(SIGINT);
+  sigset_t previous_mask;
+  pthread_sigmask(SIG_BLOCK, &interrupt, &previous_mask);
+  interrupt_was_blocked_ = sigismember(&previous_mask, SIGINT) == 1;
+  wait_mask_ = previous_mask;
+  sigdelset(&wait_mask_, SIGINT);
+
+  struct sigaction catcher {};
+  catcher.sa_handler = record_keyboard_break;
+  sigemptyset(&catcher.sa_mask);
+  catcher.sa_flags = 0;  // no SA_RESTART: the wait must end when the break comes
+  sigaction(SIGINT, &catcher, nullptr);
+}
+
+/*----------------------------------------------------------------------------------------------
+| Restores the dispositions and the mask found by take_notifications. A break that arrived after
+| the program's last read or write is dropped: the program is ending already, with its own
+| status, and must not be ended by the signal instead.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::give_back_notifications() {
+  if (runtime_ == nullptr) return;
+  if (catches_interrupt_) {
+    if (!interrupt_was_blocked_) discard_pending(SIGINT);
+    sigaction(SIGINT, &previous_interrupt_, nullptr);
+    if (!interrupt_was_blocked_) {
+      const sigset_t interrupt = only(SIGINT);
+      pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    }
+    catches_interrupt_ = false;
+  }
+  sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
+  keyboard_break_recorded.store(false);
+  runtime_ = nullptr;
+}
+
+bool PosixPlatform::keyboard_break_pending() const {
+  return keyboard_break_recorded.load() || is_pending(SIGINT);
+}
+
+void PosixPlatform::end_process(std::uint8_t status) {
+  _exit(status);
+}
+
+}  // namespace mcpi

@@ -1,0 +1,83 @@
+// PosixPlatform: the program's operating system on a POSIX system.
+//
+// Handles 0 and 1 are the process's standard input and output; error numbers are errno values.
+//
+// - is_device: a character special file (a terminal, /dev/null, /dev/full) is a device; a regular
+//   file, a pipe, a socket, or a handle fstat cannot describe is a file.
+// - read: one read(2). From a terminal a typed line arrives ending in LF and is presented ending
+//   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
+//   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal
+//   gives 0 bytes, the end of input.
+// - write: one write(2); the count is the one the system reports, so a short write shows. When
+//   standard output is a terminal whose locale uses UTF-8, the program's CP866 bytes are shown
+//   as UTF-8: the converted text is written completely and the count is in program bytes.
+// - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
+//   inside read or write, in normal context, as on_keyboard_break. A SIGINT that arrives while
+//   no read or write waits is held and delivered by the next one; keyboard_break_pending shows it
+//   at once, from any thread. SIGINT is blocked in the thread that takes the notifications, and
+//   threads it starts later inherit that; a thread started earlier must block SIGINT itself. A
+//   process started with SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone
+//   fails with EPIPE instead of ending the process.
+// - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
+//   failure"), and the call fails with the number returned: 150 + 12 = 162.
+// - time_of_day: the local time of the real-time clock.
+// - end_process: _exit with the status; nothing is flushed behind the program's back.
+//
+// One instance per process: the SIGINT handler has a single flag to record into. Nothing is
+// allocated after construction.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "runtime/platform.hpp"
+#include "runtime/text_stream.hpp"
+
+namespace mcpi {
+
+inline constexpr std::uint8_t posix_device_fault_code = 12;
+
+class PosixPlatform final : public Platform {
+ public:
+  // Finds out whether standard input and output are terminals and whether the locale's
+  // character set is UTF-8, and loads the time-zone rules.
+  PosixPlatform();
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+  ~PosixPlatform() = default;
+
+  TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
+  TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
+  bool is_device(Handle handle) override;
+  void write_raw_byte(std::uint8_t byte) override;
+  TimeOfDay time_of_day() override;
+  void take_notifications(Runtime& runtime) override;
+  void give_back_notifications() override;
+  bool keyboard_break_pending() const override;
+  [[noreturn]] void end_process(std::uint8_t status) override;
+
+ private:
+  void deliver_keyboard_break_if_recorded();
+  void await_ready(int fd, short events);
+  TransferResult failure(int error_number);
+  TransferResult take_carried(std::span<std::uint8_t> destination);
+  std::uint16_t present_line_ends(std::span<std::uint8_t> destination, std::size_t raw_count);
+  TransferResult write_as_utf8(std::span<const std::uint8_t> source);
+
+  Runtime* runtime_ = nullptr;
+  bool input_is_terminal_ = false;
+  bool display_utf8_ = false;  // standard output is a terminal with a UTF-8 locale
+  bool catches_interrupt_ = false;
+  bool interrupt_was_blocked_ = false;
+  sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the waits
+  struct sigaction previous_interrupt_ {};
+  struct sigaction previous_broken_pipe_ {};
+  // Bytes of a terminal line that did not fit the previous read.
+  std::array<std::uint8_t, stream_buffer_size> carried_{};
+  std::uint16_t carried_count_ = 0;
+};
+
+}  // namespace mcpi

@@ -1,0 +1,113 @@
+#include "runtime/runtime.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace mcpi {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// write_report: the 33-byte run-time error report, one raw byte at a time, outcome ignored:
+//   "Runtime error " nnn " at " ssss ":" oooo "." CR LF
+// nnn is the number mod 256 in three decimal digits; ssss and oooo are the location's segment
+// and offset parts in four upper-case hexadecimal digits each.
+// ---------------------------------------------------------------------------------------------
+void write_report(Platform& platform, std::uint16_t number, ErrorLocation location) {
+  const auto put_text = [&platform](std::string_view text) {
+    for (const char c : text)
+      platform.write_raw_byte(static_cast<std::uint8_t>(c));
+  };
+  const auto put_hex = [&platform](std::uint16_t value) {
+    static constexpr char hex_digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      platform.write_raw_byte(static_cast<std::uint8_t>(hex_digits[(value >> shift) & 0xF]));
+    }
+  };
+  const unsigned n = number % 256u;
+  put_text("Runtime error ");
+  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n / 100));
+  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n % 100 / 10));
+  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n % 10));
+  put_text(" at ");
+  put_hex(location.segment);
+  put_text(":");
+  put_hex(location.offset);
+  put_text(".\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// terminate_program: the one termination sequence.
+//   1. exit_code and error_location are set.
+//   2. standard_input, then standard_output are closed; pending output is handed on whatever
+//      io_result holds, and what the closes report is ignored, except on the normal end: there a
+//      close of standard_output that fails where nothing had failed before becomes the exit
+//      status, reported at output_close, so that lost output never ends with status 0.
+//   3. The platform's notifications are given back.
+//   4. The report is written when there is a location.
+//   5. The process ends with exit_code mod 256.
+// A keyboard break during step 2 enters again from step 1 with 255 and no location. The bytes
+// of the interrupted write have already left the buffer, so that second pass hands nothing on
+// and writes no report.
+// ---------------------------------------------------------------------------------------------
+[[noreturn]] void terminate_program(Runtime& runtime, std::uint16_t number, ErrorLocation location,
+                                    bool normal_end) {
+  runtime.phase = RunPhase::terminating;
+  runtime.exit_code = number;
+  runtime.error_location = location;
+
+  close_stream(runtime, runtime.standard_input);
+  const std::uint16_t pending_before_close = runtime.io_result;
+  close_stream(runtime, runtime.standard_output);
+  if (normal_end && pending_before_close == 0 && runtime.io_result != 0) {
+    runtime.exit_code = runtime.io_result;
+    runtime.error_location = error_location_of(Location::output_close);
+  }
+
+  runtime.platform->give_back_notifications();
+  if (runtime.error_location != ErrorLocation{}) {
+    write_report(*runtime.platform, runtime.exit_code, runtime.error_location);
+  }
+  runtime.platform->end_process(static_cast<std::uint8_t>(runtime.exit_code % 256u));
+  std::abort();  // end_process does not return
+}
+
+}  // namespace
+
+void start_up(Runtime& runtime, std::span<std::byte> program_variables) {
+  if (!program_variables.empty())
+    std::memset(program_variables.data(), 0, program_variables.size());
+  runtime.standard_input = TextStream{};
+  runtime.standard_output = TextStream{};
+
+  runtime.platform->take_notifications(runtime);
+  runtime.phase = RunPhase::running;
+
+  init_stream(runtime.standard_input);
+  open_input(runtime, runtime.standard_input);
+  init_stream(runtime.standard_output);
+  open_output(runtime, runtime.standard_output);
+}
+
+void halt(Runtime& runtime, std::uint16_t code) {
+  terminate_program(runtime, code, ErrorLocation{}, code == 0);
+}
+
+void run_error(Runtime& runtime, std::uint16_t number, Location site) {
+  terminate_program(runtime, number, error_location_of(site), false);
+}
+
+void check_io(Runtime& runtime, Location site) {
+  if (runtime.io_result != 0) run_error(runtime, runtime.io_result, site);
+}
+
+void on_keyboard_break(Runtime& runtime) {
+  terminate_program(runtime, exit_keyboard_break, ErrorLocation{}, false);
+}
+
+std::uint16_t on_device_fault(Runtime&, std::uint8_t fault_code) {
+  return static_cast<std::uint16_t>(error_device_fault_base + fault_code % 32u);
+}
+
+}  // namespace mcpi

@@ -1,0 +1,273 @@
+#include "runtime/text_stream.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/runtime.hpp"
+
+namespace mcpi {
+
+namespace {
+
+inline constexpr std::uint8_t byte_cr = 0x0D;
+inline constexpr std::uint8_t byte_lf = 0x0A;
+inline constexpr std::uint8_t byte_end_of_text = 0x1A;
+inline constexpr std::uint8_t byte_space = 0x20;
+
+// ---------------------------------------------------------------------------------------------
+// run_slot: calls one operation slot of the stream. A non-zero result is stored in io_result; a
+// zero result leaves io_result alone, so a later success never clears an earlier error. An empty
+// slot does nothing and succeeds.
+// ---------------------------------------------------------------------------------------------
+void run_slot(Runtime& runtime, TextStream& stream, StreamSlot slot) {
+  if (slot == nullptr) return;
+  const std::uint16_t result = slot(runtime, stream);
+  if (result != 0) runtime.io_result = result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// open_stream: the common body of open_input and open_output. An open stream is closed first; a
+// record in no known mode gets 102. A failing open_fn leaves the stream closed. io_result is not
+// consulted.
+// ---------------------------------------------------------------------------------------------
+void open_stream(Runtime& runtime, TextStream& stream, StreamMode requested) {
+  if (stream.mode == StreamMode::mode_input || stream.mode == StreamMode::mode_output) {
+    close_stream(runtime, stream);
+  } else if (stream.mode != StreamMode::mode_closed) {
+    runtime.io_result = error_stream_not_initialised;
+    return;
+  }
+  stream.mode = requested;
+  stream.buffer_pos = 0;
+  stream.buffer_end = 0;
+  if (stream.open_fn == nullptr) return;
+  const std::uint16_t result = stream.open_fn(runtime, stream);
+  if (result != 0) {
+    runtime.io_result = result;
+    stream.mode = StreamMode::mode_closed;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// append: the body of write_bytes and write_spaces; source == nullptr appends count spaces.
+// Returns false when it stopped before touching the buffer (an error already pending, or the
+// stream not open for output: 105). Every time the buffer fills, transfer_fn runs at once; a
+// failing transfer does not stop the remaining bytes from going into the emptied buffer.
+// ---------------------------------------------------------------------------------------------
+bool append(Runtime& runtime, TextStream& stream, const std::uint8_t* source, std::size_t count) {
+  if (runtime.io_result != 0) return false;
+  if (stream.mode != StreamMode::mode_output) {
+    runtime.io_result = error_not_open_for_output;
+    return false;
+  }
+  while (count > 0) {
+    const std::size_t room = stream.buffer_size - stream.buffer_pos;
+    const std::size_t k = std::min(count, room);
+    std::uint8_t* destination = stream.buffer + stream.buffer_pos;
+    if (source != nullptr) {
+      std::memcpy(destination, source, k);
+      source += k;
+    } else {
+      std::memset(destination, byte_space, k);
+    }
+    stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + k);
+    count -= k;
+    if (stream.buffer_pos >= stream.buffer_size) run_slot(runtime, stream, stream.transfer_fn);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// write_chunk: hands the waiting bytes to the platform. They leave the buffer before the call,
+// so a call that never returns (a keyboard break) or fails does not offer them again. No byte
+// waiting: no platform call. A short count is 101 only when short_is_error (a file).
+// ---------------------------------------------------------------------------------------------
+std::uint16_t write_chunk(Runtime& runtime, TextStream& stream, bool short_is_error) {
+  const std::uint16_t n = stream.buffer_pos;
+  if (n == 0) return 0;
+  stream.buffer_pos = 0;
+  const TransferResult result =
+      runtime.platform->write(stream.handle, std::span<const std::uint8_t>(stream.buffer, n));
+  if (result.error != 0) return result.error;
+  if (short_is_error && result.count < n) return error_short_file_write;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LineEndScanner: discards input up to and including the next line end. A line ends at CR,
+// optionally followed by LF, also when the LF arrives with the next refill; a lone LF is an
+// ordinary byte. 0x1A is never consumed: it ends this and every later scan in front of it.
+// ---------------------------------------------------------------------------------------------
+class LineEndScanner final : public Scanner {
+ public:
+  void restart() override { after_cr_ = false; }
+
+  ScanStatus scan(std::span<const std::uint8_t> unread, std::size_t& consumed) override {
+    std::size_t i = 0;
+    if (after_cr_) {
+      if (unread[0] == byte_lf) ++i;
+      consumed = i;
+      return ScanStatus::done;
+    }
+    for (; i < unread.size(); ++i) {
+      const std::uint8_t byte = unread[i];
+      if (byte == byte_end_of_text) {
+        consumed = i;
+        return ScanStatus::done;
+      }
+      if (byte == byte_cr) {
+        if (i + 1 == unread.size()) {
+          after_cr_ = true;
+          consumed = unread.size();
+          return ScanStatus::more;
+        }
+        consumed = unread[i + 1] == byte_lf ? i + 2 : i + 1;
+        return ScanStatus::done;
+      }
+    }
+    consumed = unread.size();
+    return ScanStatus::more;
+  }
+
+ private:
+  bool after_cr_ = false;
+};
+
+}  // namespace
+
+void init_stream(TextStream& stream) {
+  stream.handle = 0;
+  stream.mode = StreamMode::mode_closed;
+  stream.buffer_size = stream_buffer_size;
+  stream.buffer_pos = 0;
+  stream.buffer_end = 0;
+  stream.buffer = stream.storage.data();
+  stream.open_fn = open_standard;
+  stream.transfer_fn = nullptr;
+  stream.flush_fn = nullptr;
+  stream.close_fn = nullptr;
+  stream.name[0] = '\0';
+}
+
+void open_input(Runtime& runtime, TextStream& stream) {
+  open_stream(runtime, stream, StreamMode::mode_input);
+}
+
+void open_output(Runtime& runtime, TextStream& stream) {
+  open_stream(runtime, stream, StreamMode::mode_output);
+}
+
+void close_stream(Runtime& runtime, TextStream& stream) {
+  if (stream.mode == StreamMode::mode_output) {
+    run_slot(runtime, stream, stream.transfer_fn);
+  } else if (stream.mode != StreamMode::mode_input) {
+    runtime.io_result = error_stream_not_open;
+    return;
+  }
+  run_slot(runtime, stream, stream.close_fn);
+  stream.mode = StreamMode::mode_closed;
+}
+
+std::uint16_t open_standard(Runtime& runtime, TextStream& stream) {
+  if (stream.mode == StreamMode::mode_input) {
+    stream.handle = handle_input;
+    stream.transfer_fn = read_chunk;
+    stream.flush_fn = nullptr;
+  } else {
+    stream.handle = handle_output;
+    if (runtime.platform->is_device(stream.handle)) {
+      stream.transfer_fn = write_device_chunk;
+      stream.flush_fn = write_device_chunk;
+    } else {
+      stream.transfer_fn = write_file_chunk;
+      stream.flush_fn = nullptr;
+    }
+  }
+  stream.close_fn = close_handle;
+  return 0;
+}
+
+std::uint16_t read_chunk(Runtime& runtime, TextStream& stream) {
+  const TransferResult result = runtime.platform->read(
+      stream.handle, std::span<std::uint8_t>(stream.buffer, stream.buffer_size));
+  stream.buffer_pos = 0;
+  if (result.error != 0) {
+    stream.buffer_end = 0;
+    return result.error;
+  }
+  stream.buffer_end = std::min(result.count, stream.buffer_size);
+  return 0;
+}
+
+std::uint16_t write_file_chunk(Runtime& runtime, TextStream& stream) {
+  return write_chunk(runtime, stream, true);
+}
+
+std::uint16_t write_device_chunk(Runtime& runtime, TextStream& stream) {
+  return write_chunk(runtime, stream, false);
+}
+
+std::uint16_t close_handle(Runtime&, TextStream&) {
+  return 0;
+}
+
+void write_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> source) {
+  append(runtime, stream, source.data(), source.size());
+}
+
+void write_spaces(Runtime& runtime, TextStream& stream, std::uint16_t count) {
+  append(runtime, stream, nullptr, count);
+}
+
+void write_text(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> text,
+                std::int16_t width) {
+  const std::int64_t padding = std::int64_t{width} - static_cast<std::int64_t>(text.size());
+  if (padding > 0) write_spaces(runtime, stream, static_cast<std::uint16_t>(padding));
+  if (!text.empty()) write_bytes(runtime, stream, text);
+}
+
+void write_text(Runtime& runtime, TextStream& stream, std::string_view text, std::int16_t width) {
+  write_text(runtime, stream,
+             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                           text.size()),
+             width);
+}
+
+void end_write(Runtime& runtime, TextStream& stream) {
+  if (runtime.io_result == 0) run_slot(runtime, stream, stream.flush_fn);
+}
+
+void end_write_line(Runtime& runtime, TextStream& stream) {
+  static constexpr std::uint8_t line_end[2] = {byte_cr, byte_lf};
+  if (!append(runtime, stream, line_end, sizeof line_end)) return;
+  run_slot(runtime, stream, stream.flush_fn);
+}
+
+void scan_input(Runtime& runtime, TextStream& stream, Scanner& scanner) {
+  if (runtime.io_result != 0) return;
+  if (stream.mode != StreamMode::mode_input) {
+    runtime.io_result = error_not_open_for_input;
+    return;
+  }
+  scanner.restart();
+  for (;;) {
+    if (stream.buffer_pos >= stream.buffer_end) {
+      run_slot(runtime, stream, stream.transfer_fn);
+      if (stream.buffer_pos >= stream.buffer_end) return;
+    }
+    const std::size_t unread_count = stream.buffer_end - stream.buffer_pos;
+    std::size_t consumed = 0;
+    const ScanStatus status = scanner.scan(
+        std::span<const std::uint8_t>(stream.buffer + stream.buffer_pos, unread_count), consumed);
+    stream.buffer_pos =
+        static_cast<std::uint16_t>(stream.buffer_pos + std::min(consumed, unread_count));
+    if (status == ScanStatus::done) return;
+  }
+}
+
+void end_read_line(Runtime& runtime, TextStream& stream) {
+  LineEndScanner scanner;
+  scan_input(runtime, stream, scanner);
+}
+
+}  // namespace mcpi

@@ -1,0 +1,253 @@
+#include "child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace mcpi::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Exit decode(int wstatus) {
+  Exit e;
+  if (WIFEXITED(wstatus)) {
+    e.exited = true;
+    e.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    e.signal = WTERMSIG(wstatus);
+    e.core_dumped = WCOREDUMP(wstatus);
+  }
+  return e;
+}
+
+Exit reap(int pid, Clock::time_point deadline) {
+  for (;;) {
+    int wstatus = 0;
+    const int r = waitpid(pid, &wstatus, WNOHANG);
+    if (r == pid) return decode(wstatus);
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      Exit e = decode(wstatus);
+      e.timed_out = true;
+      return e;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::string temp_path() {
+  char name[] = "/tmp/mcpi-e2e-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp");
+  close(fd);
+  return name;
+}
+
+}  // namespace
+
+Result run(const std::string& program, const Input& input, const Output& output,
+           std::chrono::milliseconds bound, Signal send) {
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  std::string out_file;
+  if ((input.kind == Input::Kind::bytes || input.kind == Input::Kind::held_open) &&
+      pipe(in_pipe) != 0)
+    throw std::runtime_error("pipe");
+  if ((output.kind == Output::Kind::pipe || output.kind == Output::Kind::broken_pipe) &&
+      pipe(out_pipe) != 0)
+    throw std::runtime_error("pipe");
+  if (output.kind == Output::Kind::file) out_file = temp_path();
+  if (output.kind == Output::Kind::broken_pipe) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    switch (input.kind) {
+      case Input::Kind::bytes:
+      case Input::Kind::held_open:
+        dup2(in_pipe[0], 0);
+        break;
+      case Input::Kind::path: {
+        const int fd = open(input.value.c_str(), O_RDONLY);
+        dup2(fd, 0);
+        break;
+      }
+      case Input::Kind::closed:
+        close(0);
+        break;
+    }
+    switch (output.kind) {
+      case Output::Kind::pipe:
+      case Output::Kind::broken_pipe:
+        dup2(out_pipe[1], 1);
+        break;
+      case Output::Kind::file: {
+        const int fd = open(out_file.c_str(), O_WRONLY | O_TRUNC);
+        dup2(fd, 1);
+        break;
+      }
+      case Output::Kind::path: {
+        const int fd = open(output.value.c_str(), O_WRONLY);
+        dup2(fd, 1);
+        break;
+      }
+      case Output::Kind::closed:
+        close(1);
+        break;
+    }
+    for (int fd = 3; fd < 256; ++fd)
+      close(fd);
+    // Let the child see the default SIGPIPE action, as a shell would give it.
+    signal(SIGPIPE, SIG_DFL);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    execv(argv[0], argv);
+    _exit(127);
+  }
+
+  const auto deadline = Clock::now() + bound;
+  Result result;
+  if (send.number != 0) {
+    std::this_thread::sleep_for(send.after);
+    kill(pid, send.number);
+  }
+  if (in_pipe[0] >= 0 && input.kind == Input::Kind::held_open) {
+    close(in_pipe[0]);
+    in_pipe[0] = -1;
+  }
+  if (in_pipe[0] >= 0) {
+    close(in_pipe[0]);
+    // The program may never read all of it; a reader that has gone is not our failure.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+    std::size_t done = 0;
+    while (done < input.value.size()) {
+      const ssize_t w = write(in_pipe[1], input.value.data() + done, input.value.size() - done);
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    close(in_pipe[1]);
+    sigaction(SIGPIPE, &previous, nullptr);
+  }
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
+  if (out_pipe[0] >= 0) {
+    char buffer[4096];
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{out_pipe[0], POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      const ssize_t r = read(out_pipe[0], buffer, sizeof buffer);
+      if (r <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(r));
+    }
+    close(out_pipe[0]);
+  }
+  result.exit = reap(pid, deadline);
+  if (in_pipe[1] >= 0 && input.kind == Input::Kind::held_open) close(in_pipe[1]);
+  if (!out_file.empty()) {
+    std::ifstream f(out_file, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(f), {});
+    std::remove(out_file.c_str());
+  }
+  return result;
+}
+
+Terminal::Terminal(const std::string& program, const std::vector<std::string>& environment) {
+  winsize size{24, 80, 0, 0};
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty");
+  if (pid_ == 0) {
+    std::vector<std::string> env_copy = environment;
+    std::vector<char*> envp;
+    for (std::string& e : env_copy)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+}
+
+Terminal::~Terminal() {
+  if (!exit_) {
+    kill(pid_, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid_, &wstatus, 0);
+  }
+  close(master_);
+}
+
+void Terminal::type(const std::string& keys) {
+  const ssize_t w = write(master_, keys.data(), keys.size());
+  (void)w;
+}
+
+void Terminal::drain(int timeout_ms) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return;
+  char buffer[1024];
+  const ssize_t r = read(master_, buffer, sizeof buffer);
+  if (r > 0) screen_.append(buffer, static_cast<std::size_t>(r));
+}
+
+bool Terminal::wait_for(const std::string& text, std::chrono::milliseconds bound) {
+  const auto deadline = Clock::now() + bound;
+  while (screen_.find(text) == std::string::npos) {
+    if (Clock::now() > deadline) return false;
+    drain(20);
+  }
+  return true;
+}
+
+bool Terminal::running() {
+  if (exit_) return false;
+  int wstatus = 0;
+  if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+    exit_ = decode(wstatus);
+    return false;
+  }
+  return true;
+}
+
+Exit Terminal::wait(std::chrono::milliseconds bound) {
+  if (exit_) return *exit_;
+  const auto deadline = Clock::now() + bound;
+  while (running()) {
+    if (Clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      int wstatus = 0;
+      waitpid(pid_, &wstatus, 0);
+      Exit e = decode(wstatus);
+      e.timed_out = true;
+      exit_ = e;
+      return e;
+    }
+    drain(10);
+  }
+  drain(50);
+  return *exit_;
+}
+
+}  // namespace mcpi::e2e

@@ -1,0 +1,73 @@
+// Runs a program as a user would: with standard input and output bound to pipes, files,
+// devices or a pseudo-terminal, a bounded wait, and its exit status.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mcpi::e2e {
+
+struct Exit {
+  bool exited = false;     // ended by exit, with status
+  int status = -1;         // exit status, when exited
+  int signal = 0;          // the signal that ended it, when not exited
+  bool timed_out = false;  // killed because it outlived the bound
+  bool core_dumped = false;
+};
+
+// Standard input: bytes through a pipe (closed after them), a path opened for reading,
+// closed altogether, or a pipe held open with nothing in it (the program waits).
+struct Input {
+  enum class Kind { bytes, path, closed, held_open } kind = Kind::bytes;
+  std::string value;  // the bytes, or the path
+};
+
+// Standard output: captured through a pipe, a regular file that is read back afterwards, a
+// path opened for writing (/dev/full, /dev/null), a pipe whose reader has already gone, or closed.
+struct Output {
+  enum class Kind { pipe, file, path, broken_pipe, closed } kind = Kind::pipe;
+  std::string value;
+};
+
+// A signal sent to the program a while after it started (number 0: none).
+struct Signal {
+  int number = 0;
+  std::chrono::milliseconds after{0};
+};
+
+struct Result {
+  Exit exit;
+  std::string output;  // what reached a pipe or file
+};
+
+Result run(const std::string& program, const Input& input, const Output& output,
+           std::chrono::milliseconds bound = std::chrono::seconds(20), Signal send = {});
+
+// A program running on a pseudo-terminal.
+class Terminal {
+ public:
+  Terminal(const std::string& program, const std::vector<std::string>& environment);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void type(const std::string& keys);
+  // Reads the screen until `text` has appeared (true) or the bound has passed (false).
+  bool wait_for(const std::string& text,
+                std::chrono::milliseconds bound = std::chrono::seconds(10));
+  // True while the program has not ended.
+  bool running();
+  Exit wait(std::chrono::milliseconds bound = std::chrono::seconds(10));
+  const std::string& screen() const { return screen_; }
+
+ private:
+  void drain(int timeout_ms);
+  int master_ = -1;
+  int pid_ = -1;
+  std::optional<Exit> exit_;
+  std::string screen_;
+};
+
+}  // namespace mcpi::e2e

@@ -1,0 +1,206 @@
+// The built mcpi, run as a user runs it: on pipes, files, devices and a pseudo-terminal, with
+// good and bad input, failing devices and signals.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "child_process.hpp"
+
+namespace mcpi::e2e {
+namespace {
+
+const std::string mcpi = MCPI_PROGRAM;
+const std::string prompt_cp866 =
+    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
+    "\xAA\x20\x4E\x3D";
+const std::string prompt_utf8 = "Введите количество точек N=";
+const std::string result_line = "PI=  [0-4]\\.[0-9]{11}\r\n";
+
+std::string report(int number, const char* offset) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%s\\.\r\n", number, offset);
+  return text;
+}
+// Where the program stops: after reading N, and at the division by N.
+constexpr const char* at_input = "0067";
+constexpr const char* at_division = "0131";
+
+struct Ending {
+  const char* name;
+  Input input;
+  Output output;
+  Signal signal;
+  int status;                // exit status; negative: the signal that must end it
+  std::string after_prompt;  // pattern for what follows the prompt; "-": output not seen
+};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.name;
+}
+
+class HowMcpiEnds : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
+  const Ending& e = GetParam();
+  const Result r = run(mcpi, e.input, e.output, std::chrono::seconds(30), e.signal);
+  EXPECT_FALSE(r.exit.timed_out);
+  EXPECT_FALSE(r.exit.core_dumped);
+  if (e.status >= 0) {
+    ASSERT_TRUE(r.exit.exited) << "ended by signal " << r.exit.signal;
+    EXPECT_EQ(r.exit.status, e.status);
+  } else {
+    ASSERT_FALSE(r.exit.exited) << "exited with " << r.exit.status;
+    EXPECT_EQ(r.exit.signal, -e.status);
+  }
+  if (e.after_prompt != "-") {
+    ASSERT_GE(r.output.size(), prompt_cp866.size());
+    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
+    EXPECT_TRUE(std::regex_match(r.output.substr(27), std::regex(e.after_prompt)))
+        << r.output.substr(27, 80);
+  }
+}
+
+using I = Input::Kind;
+using O = Output::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, HowMcpiEnds,
+    ::testing::Values(
+        Ending{"normal", {I::bytes, "1000\r\n"}, {O::file, ""}, {}, 0, result_line},
+        Ending{"negative", {I::bytes, "-5\r\n"}, {O::file, ""}, {}, 0, "PI=  0\\.00000000000\r\n"},
+        Ending{"lf_line_ends", {I::bytes, "250\n\n"}, {O::pipe, ""}, {}, 0, result_line},
+        Ending{"letters", {I::bytes, "abc\r\n"}, {O::file, ""}, {}, 106, report(106, at_input)},
+        Ending{"too_large",
+               {I::bytes, "2147483648\r\n"},
+               {O::file, ""},
+               {},
+               106,
+               report(106, at_input)},
+        Ending{"fraction", {I::bytes, "1.5\r\n"}, {O::pipe, ""}, {}, 106, report(106, at_input)},
+        Ending{"zero", {I::bytes, "0\r\n"}, {O::file, ""}, {}, 200, report(200, at_division)},
+        Ending{"empty", {I::bytes, ""}, {O::file, ""}, {}, 200, report(200, at_division)},
+        Ending{"end_of_text",
+               {I::bytes,
+                "\x1a"
+                "5\r\n"},
+               {O::pipe, ""},
+               {},
+               200,
+               report(200, at_division)},
+        Ending{"nul_bytes",
+               {I::bytes, std::string("\0\0 12\0 9\r\n", 10)},
+               {O::pipe, ""},
+               {},
+               0,
+               result_line},
+        Ending{"ten_megabyte_line",
+               {I::bytes, "7 " + std::string(10 << 20, 'x')},
+               {O::pipe, ""},
+               {},
+               0,
+               result_line},
+        Ending{"ten_megabyte_number",
+               {I::bytes, std::string(10 << 20, '1')},
+               {O::pipe, ""},
+               {},
+               106,
+               report(106, at_input)},
+        Ending{"output_full_device", {I::bytes, "5\r\n"}, {O::path, "/dev/full"}, {}, 28, "-"},
+        Ending{"output_closed", {I::bytes, "5\r\n"}, {O::closed, ""}, {}, 9, "-"},
+        Ending{"output_reader_gone", {I::bytes, "5\r\n"}, {O::broken_pipe, ""}, {}, 32, "-"},
+        Ending{"input_closed", {I::closed, ""}, {O::file, ""}, {}, 9, report(9, at_input)},
+        Ending{"input_a_directory", {I::path, "/"}, {O::file, ""}, {}, 21, report(21, at_input)},
+        Ending{"interrupt_while_waiting",
+               {I::held_open, ""},
+               {O::file, ""},
+               {SIGINT, std::chrono::milliseconds(300)},
+               255,
+               ""},
+        Ending{"terminate_while_waiting",
+               {I::held_open, ""},
+               {O::file, ""},
+               {SIGTERM, std::chrono::milliseconds(300)},
+               -SIGTERM,
+               "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mcpi, LargestNLiesNearPi) {
+  const Result r =
+      run(mcpi, {I::bytes, "2147483647\r\n"}, {O::pipe, ""}, std::chrono::seconds(120));
+  ASSERT_TRUE(r.exit.exited);
+  EXPECT_EQ(r.exit.status, 0);
+  ASSERT_EQ(r.output.size(), 47u);
+  EXPECT_EQ(r.output.substr(27, 10), "PI=  3.141") << r.output.substr(27);
+}
+
+TEST(Mcpi, FileOutputIsExactlyThePromptAndTheResultLine) {
+  const Result r = run(mcpi, {I::bytes, "1000\r\n"}, {O::file, ""});
+  ASSERT_EQ(r.output.size(), 47u);
+}
+
+std::vector<std::string> utf8_terminal() {
+  return {"LC_ALL=C.UTF-8", "TERM=dumb"};
+}
+
+// On a terminal the program's CR LF reaches the screen as CR CR LF.
+const std::string screen_result_line = "PI=  [0-4]\\.[0-9]{11}\r\r\n";
+
+TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
+  Terminal t(mcpi, utf8_terminal());
+  ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+  t.type("1000\r");
+  ASSERT_TRUE(t.wait_for("PI=  ")) << t.screen();
+  ASSERT_TRUE(t.wait_for("\r\r\n", std::chrono::seconds(5))) << t.screen();
+  EXPECT_TRUE(t.running());
+  t.type("\r");
+  const Exit e = t.wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_TRUE(std::regex_search(t.screen(), std::regex(screen_result_line)));
+}
+
+TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
+  Terminal t(mcpi, utf8_terminal());
+  ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+  // The number's read and then its line's read each take one end of input (Ctrl-D).
+  t.type("\x04");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(t.running());
+  t.type("\x04");
+  const Exit e = t.wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.status, 200);
+  EXPECT_NE(t.screen().find("Runtime error 200 at 0000:0131."), std::string::npos) << t.screen();
+}
+
+TEST(McpiOnATerminal, KeyboardBreakAtEitherWaitAndDuringOutputEndsWith255AndNoReport) {
+  enum class When { waiting_for_n, waiting_for_enter, output_stopped };
+  for (When when : {When::waiting_for_n, When::waiting_for_enter, When::output_stopped}) {
+    Terminal t(mcpi, utf8_terminal());
+    ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+    if (when == When::waiting_for_enter) {
+      t.type("10\r");
+      ASSERT_TRUE(t.wait_for("PI=  ")) << t.screen();
+    }
+    if (when == When::output_stopped) {
+      // Stop the terminal's output (Ctrl-S): the result line's write then waits.
+      t.type("\x13");
+      t.type("10\r");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(t.running());
+    }
+    t.type("\x03");
+    const Exit e = t.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.status, 255) << static_cast<int>(when);
+    EXPECT_EQ(t.screen().find("Runtime error"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace mcpi::e2e

@@ -1,0 +1,197 @@
+// Whole runs of the estimator on the scripted platform with a fixed clock.
+#include "estimator/estimator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "real/decimal_text.hpp"
+#include "real/real_arith.hpp"
+#include "support/fake_platform.hpp"
+
+namespace mcpi {
+namespace {
+
+using testing::FakePlatform;
+using testing::run_until_end;
+
+const std::string prompt(estimator_prompt.begin(), estimator_prompt.end());
+
+struct ProgramRun {
+  FakePlatform platform;
+  Runtime runtime{platform};
+  EstimatorVariables variables{};
+  std::uint8_t status = 0;
+
+  void go(SamplerOptions options = {}) {
+    status = run_until_end([&] { run_estimator(runtime, variables, options); });
+  }
+};
+
+TimeOfDay clock_for_seed(std::uint32_t seed) {
+  return {static_cast<std::uint8_t>(seed >> 8 & 0xFF), static_cast<std::uint8_t>(seed & 0xFF),
+          static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16 & 0xFF)};
+}
+
+struct KnownRun {
+  TimeOfDay clock;
+  const char* reply;
+  std::int32_t hits;
+  const char* estimate_bytes;  // storage order, hex; empty: not checked
+  const char* line;
+};
+
+std::string hex(Real6 x) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (std::uint8_t b : x.bytes()) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+void PrintTo(const KnownRun& k, std::ostream* os) {
+  *os << "reply " << k.reply;
+}
+
+class KnownRuns : public ::testing::TestWithParam<KnownRun> {};
+
+TEST_P(KnownRuns, FileOutputIsOneWriteOfPromptAndLineAtTheEnd) {
+  const KnownRun& k = GetParam();
+  ProgramRun run;
+  run.platform.clock = k.clock;
+  run.platform.queue_input(std::string(k.reply) + "\r\n");
+  run.go();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.variables.hits, k.hits);
+  if (*k.estimate_bytes != '\0') {
+    EXPECT_EQ(hex(run.variables.estimate), k.estimate_bytes);
+  }
+  ASSERT_EQ(run.platform.writes.size(), 1u);
+  EXPECT_EQ(run.platform.writes[0], prompt + k.line + "\r\n");
+  EXPECT_EQ(run.platform.writes[0].size(), 47u);
+  EXPECT_TRUE(run.platform.raw.empty());
+}
+
+TEST_P(KnownRuns, TerminalOutputIsOneWritePerStatement) {
+  const KnownRun& k = GetParam();
+  ProgramRun run;
+  run.platform.output_is_device = true;
+  run.platform.clock = k.clock;
+  run.platform.queue_input(std::string(k.reply) + "\r\n");
+  run.platform.queue_input("\r\n");
+  run.go();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.platform.writes, (std::vector<std::string>{prompt, std::string(k.line) + "\r\n"}));
+  EXPECT_EQ(run.platform.reads, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FixedClock, KnownRuns,
+    ::testing::Values(KnownRun{{0, 0, 0, 0}, "1", 0, "000000000000", "PI=  0.00000000000"},
+                      KnownRun{{0, 0, 0, 0}, "10", 8, "82CDCCCCCC4C", "PI=  3.20000000000"},
+                      KnownRun{{0, 0, 0, 0}, "100", 81, "82C3F5285C4F", "PI=  3.24000000000"},
+                      KnownRun{{0, 0, 0, 0}, "1000", 801, "", "PI=  3.20400000000"},
+                      KnownRun{{0, 0, 0, 0}, "10000", 7829, "820A68226C48", "PI=  3.13160000000"},
+                      KnownRun{{0, 1, 0, 0}, "7", 5, "82DBB66DDB36", "PI=  2.85714285710"},
+                      KnownRun{clock_for_seed(305419896), "3", 1, "", "PI=  1.33333333330"},
+                      KnownRun{{0, 0, 0, 0}, "-5", 0, "000000000000", "PI=  0.00000000000"},
+                      KnownRun{{0, 0, 0, 0}, "  $A ", 8, "82CDCCCCCC4C", "PI=  3.20000000000"}));
+
+std::string report(int number, Location site) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%04X.\r\n", number,
+                static_cast<unsigned>(site));
+  return text;
+}
+
+struct BadReply {
+  const char* input;
+  std::uint8_t status;
+  Location site;
+};
+
+void PrintTo(const BadReply& b, std::ostream* os) {
+  *os << "status " << int(b.status);
+}
+
+class BadReplies : public ::testing::TestWithParam<BadReply> {};
+
+TEST_P(BadReplies, EndWithTheReportAndNoResultLine) {
+  const BadReply& b = GetParam();
+  ProgramRun run;
+  run.platform.queue_input(b.input);
+  run.go();
+  EXPECT_EQ(run.status, b.status);
+  EXPECT_EQ(run.platform.output, prompt);
+  EXPECT_EQ(run.platform.raw, report(b.status, b.site));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, BadReplies,
+                         ::testing::Values(BadReply{"0\r\n", 200, Location::estimate_division},
+                                           BadReply{"", 200, Location::estimate_division},
+                                           BadReply{"\x1a", 200, Location::estimate_division},
+                                           BadReply{"abc\r\n", 106, Location::input_statement},
+                                           BadReply{"2147483648\r\n", 106,
+                                                    Location::input_statement},
+                                           BadReply{"1.5\r\n", 106, Location::input_statement}));
+
+TEST(Estimator, RestOfTheReplyLineIsDiscardedAndTheFinalStatementReadsAnotherLine) {
+  ProgramRun run;
+  run.platform.output_is_device = true;
+  run.platform.queue_input("12 34\r\n");
+  run.platform.queue_input("anything\r\n");
+  run.go();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.variables.n, 12);
+  EXPECT_EQ(run.platform.reads, 2u);
+}
+
+TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
+  ProgramRun run;
+  run.platform.output_is_device = true;
+  run.platform.queue_read_break();
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.platform.writes, std::vector<std::string>{prompt});
+  EXPECT_TRUE(run.platform.raw.empty());
+}
+
+TEST(Estimator, KeyboardBreakDuringSamplingEndsWithPendingOutputWritten) {
+  ProgramRun run;
+  run.platform.queue_input("100000000\r\n");
+  run.platform.break_after_polls = 0;
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.platform.output, prompt);
+  EXPECT_TRUE(run.platform.raw.empty());
+}
+
+TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
+  ProgramRun run;
+  run.platform.output_is_device = true;
+  run.platform.queue_input("10\r\n");
+  run.platform.script_write(1, {testing::WriteStep::Kind::device_fault, 9});
+  run.go();
+  EXPECT_EQ(run.status, 159);
+  EXPECT_EQ(run.platform.raw, report(159, Location::result_statement));
+}
+
+TEST(Estimator, FourTimesHitsIsExactBeyondThirtyTwoBits) {
+  FakePlatform platform;
+  Runtime runtime(platform);
+  // 4 x hits fits: the bytes are those of the 32-bit product.
+  for (std::int32_t hits : {0, 1, 8, 7829, 536870911}) {
+    EXPECT_EQ(real_mul_core(real_from_int32(hits), real_four), real_from_int32(4 * hits));
+  }
+  // 4 x hits does not fit: the estimate still lies near pi.
+  const Real6 e = estimate_pi(runtime, 1686629713, 2147483647);
+  DigitBuffer digits{};
+  EXPECT_EQ(real_to_digits(e, digits), 0);
+  EXPECT_EQ(std::string(digits.data(), 4), "3141");
+}
+
+}  // namespace
+}  // namespace mcpi

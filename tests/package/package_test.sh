@@ -1,0 +1,118 @@
+#!/bin/sh
+# Checks of the installed form of mcpi.
+#
+#   package_test.sh man GROFF PAGE...
+#       Every page renders on the ASCII and UTF-8 devices with all warnings on and nothing on
+#       standard error.
+#   package_test.sh deb CPACK CPACK_CONFIG VERSION
+#       Builds the Debian package, checks its metadata and contents, unpacks it into a scratch
+#       root and runs the programs found there.
+#
+# Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
+set -eu
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+check_man_pages() {
+  groff=$1
+  shift
+  command -v "$groff" >/dev/null 2>&1 || { echo "groff not found" >&2; exit 77; }
+  for page in "$@"; do
+    [ -f "$page" ] || fail "$page does not exist"
+    for device in ascii utf8; do
+      warnings=$("$groff" -ww -z -man -T"$device" "$page" 2>&1 >/dev/null) ||
+        fail "groff -T$device failed on $page: $warnings"
+      [ -z "$warnings" ] || fail "groff -T$device warns on $page:
+$warnings"
+    done
+  done
+}
+
+# The value of FIELD in the control file of package DEB.
+field() {
+  dpkg-deb --field "$1" "$2"
+}
+
+expect_field() {
+  value=$(field "$deb" "$1")
+  [ "$value" = "$2" ] || fail "field $1 is '$value', expected '$2'"
+}
+
+check_debian_package() {
+  cpack=$1
+  config=$2
+  version=$3
+  command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
+
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT INT TERM
+
+  "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  set -- "$scratch"/out/*.deb
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb, found: $*"
+  deb=$1
+
+  dpkg-deb --info "$deb"
+  architecture=$(dpkg --print-architecture)
+  [ "$(basename "$deb")" = "mcpi_${version}_${architecture}.deb" ] ||
+    fail "package file is named $(basename "$deb")"
+  expect_field Package mcpi
+  expect_field Version "$version"
+  expect_field Architecture "$architecture"
+  expect_field Maintainer "mcpi developers <mcpi@localhost>"
+  expect_field Section utils
+  [ -z "$(field "$deb" Homepage)" ] || fail "the package names a homepage"
+  description=$(field "$deb" Description)
+  case $description in
+    "Monte-Carlo estimate of pi"*) ;;
+    *) fail "unexpected description: $description" ;;
+  esac
+  depends=$(field "$deb" Depends)
+  for needed in libc6 libstdc++6 libgcc-s1; do
+    echo "$depends" | grep -q "\\b$needed\\b" || fail "Depends ($depends) lacks $needed"
+  done
+
+  dpkg-deb --contents "$deb" >"$scratch/contents"
+  for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1 \
+              usr/share/man/man1/mcpi-vectors.1 usr/share/doc/mcpi/README.md \
+              usr/share/doc/mcpi/LICENSE; do
+    grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
+  done
+
+  root=$scratch/root
+  dpkg -x "$deb" "$root"
+
+  # Everything the programs load must come from a package the control file depends on.
+  if command -v ldd >/dev/null 2>&1 && ldd "$root/usr/bin/mcpi" | grep -q 'libhwy'; then
+    echo "$depends" | grep -q '\blibhwy1\b' || fail "mcpi loads libhwy but Depends is: $depends"
+  fi
+
+  status=0
+  printf '100\r\n' | "$root/usr/bin/mcpi" >"$scratch/result" || status=$?
+  [ "$status" -eq 0 ] || fail "installed mcpi ended with status $status"
+  size=$(wc -c <"$scratch/result")
+  [ "$size" -eq 47 ] || fail "installed mcpi wrote $size bytes, expected 47"
+  prompt=$(head -c 27 "$scratch/result" | od -An -tx1 | tr -d ' \n')
+  [ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
+    fail "the prompt bytes are $prompt"
+  line=$(tail -c 20 "$scratch/result" | od -An -c | tr -s ' \n' ' ')
+  echo "$line" | grep -Eq '^ P I = [0-4] \. ( [0-9]){11} \\r \\n $' ||
+    fail "the result line is '$line'"
+
+  answer=$("$root/usr/bin/mcpi-vectors" --version)
+  [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"
+}
+
+mode=${1:-}
+[ $# -gt 0 ] && shift
+case $mode in
+  man) check_man_pages "$@" ;;
+  deb) [ $# -eq 3 ] || fail "usage: $0 deb CPACK CPACK_CONFIG VERSION"
+       check_debian_package "$@" ;;
+  *) fail "usage: $0 man GROFF PAGE... | deb CPACK CPACK_CONFIG VERSION" ;;
+esac
+echo "passed"

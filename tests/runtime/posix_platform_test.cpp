@@ -1,0 +1,393 @@
+// The POSIX platform for real: the probe runs with standard output a pipe, a regular file,
+// /dev/null or a pseudo-terminal, and reports its findings on standard error. Every wait is
+// bounded, and a probe that outlives its bound is killed.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/cp866.hpp"
+#include "runtime/posix_platform.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string prompt_bytes =
+    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
+    "\xAA\x20\x4E\x3D";
+const std::string prompt_utf8 = reinterpret_cast<const char*>(u8"Введите количество точек N=");
+
+enum class Out { pipe, file, dev_null, closed, broken_pipe, terminal };
+
+struct Options {
+  std::vector<std::string> args;
+  Out out = Out::pipe;
+  std::string locale = "C";
+  bool terminal_input = false;  // with Out::terminal: standard input is the terminal too
+  bool input_pipe = false;      // otherwise standard input is /dev/null
+};
+
+struct Exit {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  bool timed_out = false;
+};
+
+// Reads what is available on fd within `wait`; returns false at end of file.
+bool drain(int fd, std::string& into, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return true;
+  std::array<char, 4096> chunk{};
+  const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+  if (got <= 0) return false;
+  into.append(chunk.data(), static_cast<std::size_t>(got));
+  return true;
+}
+
+// A running probe: its standard error, its terminal if it has one, its output pipe or file.
+class Probe {
+ public:
+  explicit Probe(const Options& options) : options_(options) {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    int in[2] = {-1, -1};
+    if (options.input_pipe) {
+      EXPECT_EQ(pipe(in), 0);
+    }
+    int out[2] = {-1, -1};
+    if (options.out == Out::pipe || options.out == Out::broken_pipe) {
+      EXPECT_EQ(pipe(out), 0);
+    }
+    if (options.out == Out::broken_pipe) {
+      close(out[0]);
+      out[0] = -1;
+    }
+    if (options.out == Out::file) {
+      char name[] = "/tmp/posix_probe_out_XXXXXX";
+      file_ = mkstemp(name);
+      EXPECT_GE(file_, 0);
+      unlink(name);
+    }
+    const int dev_null = open("/dev/null", O_RDWR);
+
+    std::vector<std::string> environment = {"LC_ALL=" + options.locale, "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : environment)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {MCPI_POSIX_PROBE};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_ = options.out == Out::terminal ? forkpty(&master_, nullptr, nullptr, nullptr) : fork();
+    if (pid_ == 0) {
+      // The child: only async-signal-safe calls up to exec.
+      if (options.out != Out::terminal || !options.terminal_input) {
+        dup2(options.input_pipe ? in[0] : dev_null, 0);
+      }
+      switch (options.out) {
+        case Out::pipe:
+        case Out::broken_pipe:
+          dup2(out[1], 1);
+          break;
+        case Out::file:
+          dup2(file_, 1);
+          break;
+        case Out::dev_null:
+          dup2(dev_null, 1);
+          break;
+        case Out::closed:
+          close(1);
+          break;
+        case Out::terminal:
+          break;
+      }
+      dup2(err[1], 2);
+      for (int fd = 3; fd < 64; ++fd)
+        close(fd);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      signal(SIGINT, SIG_DFL);
+      signal(SIGPIPE, SIG_DFL);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    EXPECT_GT(pid_, 0);
+    close(err[1]);
+    err_ = err[0];
+    if (options.input_pipe) {
+      close(in[0]);
+      input_ = in[1];
+    }
+    if (out[1] >= 0) close(out[1]);
+    out_ = out[0];
+    close(dev_null);
+  }
+
+  ~Probe() {
+    if (!reaped_ && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {err_, master_, input_, out_, file_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  // Waits until standard error has shown `text`.
+  bool wait_for_report(const std::string& text, std::chrono::milliseconds bound = 5s) {
+    const auto end = Clock::now() + bound;
+    while (report_.find(text) == std::string::npos && Clock::now() < end) {
+      if (!drain(err_, report_, 20ms)) break;
+      if (master_ >= 0) drain(master_, screen_, 0ms);
+    }
+    return report_.find(text) != std::string::npos;
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void feed(const std::string& bytes) {
+    ASSERT_GE(input_, 0);
+    ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void close_input() {
+    close(input_);
+    input_ = -1;
+  }
+  void hang_up() {
+    close(master_);
+    master_ = -1;
+  }
+  void interrupt() { kill(pid_, SIGINT); }
+
+  // Waits for the end, collecting standard error and the terminal's screen meanwhile.
+  Exit wait(std::chrono::milliseconds bound = 5s) {
+    const auto end = Clock::now() + bound;
+    Exit result;
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        reaped_ = true;
+        result.exited = WIFEXITED(status);
+        result.status = result.exited ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        break;
+      }
+      if (Clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        reaped_ = true;
+        result.timed_out = true;
+        break;
+      }
+      drain(err_, report_, 5ms);
+      if (master_ >= 0) drain(master_, screen_, 5ms);
+    }
+    // The probe has ended: read what it left until end of file (the terminal gives EIO).
+    const auto tail = Clock::now() + 1s;
+    while (drain(err_, report_, 100ms) && Clock::now() < tail) {
+    }
+    while (master_ >= 0 && drain(master_, screen_, 100ms) && Clock::now() < tail) {
+    }
+    return result;
+  }
+
+  // What reached the output pipe or file, after the end.
+  std::string output() {
+    std::string text;
+    if (out_ >= 0) {
+      while (drain(out_, text, 100ms)) {
+      }
+    }
+    if (file_ >= 0) {
+      lseek(file_, 0, SEEK_SET);
+      while (drain(file_, text, 100ms)) {
+      }
+    }
+    return text;
+  }
+
+  const std::string& report() const { return report_; }
+  const std::string& screen() const { return screen_; }
+
+ private:
+  Options options_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int err_ = -1, master_ = -1, input_ = -1, out_ = -1, file_ = -1;
+  std::string report_, screen_;
+};
+
+TEST(Cp866, EveryByteHasItsOwnCharacter) {
+  std::set<char16_t> seen(mcpi::cp866_to_unicode.begin(), mcpi::cp866_to_unicode.end());
+  EXPECT_EQ(seen.size(), 256u);
+  struct Anchor {
+    std::uint8_t byte;
+    char16_t code;
+  };
+  for (const Anchor a :
+       {Anchor{0x0A, 0x000A}, Anchor{0x1A, 0x001A}, Anchor{0x7F, 0x007F}, Anchor{0x80, 0x0410},
+        Anchor{0x9F, 0x042F}, Anchor{0xA0, 0x0430}, Anchor{0xAF, 0x043F}, Anchor{0xB0, 0x2591},
+        Anchor{0xC4, 0x2500}, Anchor{0xDB, 0x2588}, Anchor{0xDF, 0x2580}, Anchor{0xE0, 0x0440},
+        Anchor{0xEF, 0x044F}, Anchor{0xF0, 0x0401}, Anchor{0xF1, 0x0451}, Anchor{0xFC, 0x2116},
+        Anchor{0xFF, 0x00A0}}) {
+    EXPECT_EQ(mcpi::cp866_to_unicode[a.byte], a.code) << std::hex << int{a.byte};
+  }
+}
+
+TEST(Cp866, Utf8FormsOfOneTwoAndThreeBytes) {
+  auto form = [](std::uint8_t byte) {
+    const mcpi::Utf8Char c = mcpi::cp866_to_utf8(byte);
+    return std::string(reinterpret_cast<const char*>(c.bytes.data()), c.length);
+  };
+  EXPECT_EQ(form(0x41), "A");
+  EXPECT_EQ(form(0x0D), "\r");
+  EXPECT_EQ(form(0x80), "\xD0\x90");
+  EXPECT_EQ(form(0xEF), "\xD1\x8F");
+  EXPECT_EQ(form(0xB0), "\xE2\x96\x91");
+  EXPECT_EQ(form(0xFF), "\xC2\xA0");
+  std::string converted;
+  for (const char c : prompt_bytes)
+    converted += form(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(converted, prompt_utf8);
+}
+
+TEST(PosixPlatform, DeviceOrFileDecidedByWhatStandardOutputIs) {
+  struct Case {
+    Out out;
+    const char* answer;
+  };
+  for (const Case c :
+       {Case{Out::pipe, "file"}, Case{Out::file, "file"}, Case{Out::dev_null, "device"},
+        Case{Out::terminal, "device"}, Case{Out::closed, "file"}}) {
+    Probe probe({.args = {"is-device"}, .out = c.out});
+    const Exit exit = probe.wait();
+    EXPECT_TRUE(exit.exited && exit.status == 0) << static_cast<int>(c.out);
+    EXPECT_EQ(probe.report(), std::string(c.answer) + "\n") << static_cast<int>(c.out);
+  }
+}
+
+TEST(PosixPlatform, TerminalLinesEndInCrLfAndOneReadGivesAtMostOneLine) {
+  Probe probe({.args = {"read", "4", "4"}, .out = Out::terminal, .terminal_input = true});
+  probe.type("abc\nde\n\x04");
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited && exit.status == 0);
+  EXPECT_EQ(probe.report(), "61 62 63 0d\n0a\n64 65 0d 0a\n\n");
+}
+
+TEST(PosixPlatform, TerminalLineInOneRead) {
+  Probe probe({.args = {"read", "128", "2"}, .out = Out::terminal, .terminal_input = true});
+  probe.type("12\n\x04");
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited && exit.status == 0);
+  EXPECT_EQ(probe.report(), "31 32 0d 0a\n\n");
+}
+
+TEST(PosixPlatform, PipedInputPassesUnchanged) {
+  Probe probe({.args = {"read", "128", "2"}, .input_pipe = true});
+  probe.feed("ab\ncd\r\n");
+  probe.close_input();
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited && exit.status == 0);
+  EXPECT_EQ(probe.report(), "61 62 0a 63 64 0d 0a\n\n");
+}
+
+TEST(PosixPlatform, Utf8DisplayOnlyOnAUtf8Terminal) {
+  struct Case {
+    Out out;
+    const char* locale;
+    std::string shown;
+  };
+  for (const Case& c :
+       {Case{Out::terminal, "C.UTF-8", prompt_utf8}, Case{Out::terminal, "C", prompt_bytes},
+        Case{Out::pipe, "C.UTF-8", prompt_bytes}, Case{Out::file, "C.UTF-8", prompt_bytes}}) {
+    Probe probe({.args = {"prompt"}, .out = c.out, .locale = c.locale});
+    const Exit exit = probe.wait();
+    const std::string what = std::to_string(static_cast<int>(c.out)) + " " + c.locale;
+    EXPECT_TRUE(exit.exited && exit.status == 0) << what;
+    EXPECT_EQ(probe.report(), "wrote 27\n") << what;
+    EXPECT_EQ(c.out == Out::terminal ? probe.screen() : probe.output(), c.shown) << what;
+  }
+}
+
+TEST(PosixPlatform, KeyboardBreakEndsABlockedReadWithStatus255AndNoReport) {
+  // At once after "ready" the SIGINT may come before the read waits; later it comes during the
+  // wait. Either way the waiting read ends, and the prompt waiting in the file's buffer is
+  // written by the termination sequence.
+  for (const auto delay : {0ms, 200ms}) {
+    Probe probe({.args = {"wait-for-n"}, .input_pipe = true});
+    ASSERT_TRUE(probe.wait_for_report("ready\n"));
+    std::this_thread::sleep_for(delay);
+    probe.interrupt();
+    const Exit exit = probe.wait();
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal << " timed out " << exit.timed_out;
+    EXPECT_EQ(exit.status, 255);
+    EXPECT_EQ(probe.report(), "ready\n");
+    EXPECT_EQ(probe.output(), prompt_bytes);
+  }
+}
+
+TEST(PosixPlatform, CtrlCOnTheTerminalEndsTheWaitForN) {
+  Probe probe({.args = {"wait-for-n"}, .out = Out::terminal, .terminal_input = true});
+  ASSERT_TRUE(probe.wait_for_report("ready\n"));
+  probe.type("\x03");
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited && exit.status == 255) << exit.status << " " << exit.signal;
+  EXPECT_EQ(probe.report(), "ready\n");
+  EXPECT_EQ(probe.screen().find("Runtime"), std::string::npos);
+  EXPECT_EQ(probe.screen().substr(0, prompt_bytes.size()), prompt_bytes);
+}
+
+TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsSeenByOtherThreadsAndDeliveredByTheNextRead) {
+  Probe probe({.args = {"pending"}, .input_pipe = true});
+  probe.feed("x");
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited && exit.status == 255) << exit.status << " " << exit.signal;
+  EXPECT_EQ(probe.report(), "pending\n");
+}
+
+TEST(PosixPlatform, WriteToAClosedPipeFailsWithEpipeInsteadOfEndingTheProcess) {
+  Probe probe({.args = {"write-until-error"}, .out = Out::broken_pipe});
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+  EXPECT_EQ(exit.status, 32);
+  EXPECT_EQ(probe.report(), "write error 32\n");
+}
+
+TEST(PosixPlatform, HungUpTerminalIsADeviceFault) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    Probe probe({.args = {"write-until-error"}, .out = Out::terminal, .locale = locale});
+    ASSERT_TRUE(probe.wait_for_report("ready\n")) << locale;
+    probe.hang_up();
+    const Exit exit = probe.wait();
+    EXPECT_TRUE(exit.exited) << locale << " signal " << exit.signal;
+    EXPECT_EQ(exit.status, 162) << locale;
+    EXPECT_EQ(probe.report(), "ready\nwrite error 162\n") << locale;
+  }
+}
+
+}  // namespace

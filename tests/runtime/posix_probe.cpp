@@ -1,0 +1,129 @@
+// posix_probe: drives PosixPlatform under the real run-time for the platform tests.
+//
+// Standard input and output are the objects under test; the probe reports what it found on
+// standard error, one line per finding. Modes:
+//   is-device             "device" or "file" for standard output
+//   read SIZE COUNT       COUNT reads of up to SIZE bytes; each read as a line of hex bytes
+//                         (empty for end of input) or "error N"
+//   prompt                one write of the 27 prompt bytes: "wrote N" or "error N"
+//   wait-for-n            the prompt statement, "ready", then waits for a line ("returned")
+//   write-until-error     writes the prompt every 10 ms (SIGHUP ignored); "ready" after the
+//                         first write; on a failure "write error N" and a run-time error N
+//   pending               a SIGINT sent to itself while no call waits; a second thread reports
+//                         "pending" once keyboard_break_pending shows it; then reads
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "runtime/posix_platform.hpp"
+#include "runtime/runtime.hpp"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 27> prompt = {
+    0x82, 0xA2, 0xA5, 0xA4, 0xA8, 0xE2, 0xA5, 0x20, 0xAA, 0xAE, 0xAB, 0xA8, 0xE7, 0xA5,
+    0xE1, 0xE2, 0xA2, 0xAE, 0x20, 0xE2, 0xAE, 0xE7, 0xA5, 0xAA, 0x20, 0x4E, 0x3D};
+
+void note(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(2, text.data() + done, text.size() - done);
+    if (put <= 0) return;
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (const std::uint8_t b : bytes) {
+    std::array<char, 4> digits{};
+    std::snprintf(digits.data(), digits.size(), "%02x", b);
+    if (!text.empty()) text += ' ';
+    text += digits.data();
+  }
+  return text;
+}
+
+mcpi::PosixPlatform platform;
+mcpi::Runtime runtime{platform};
+
+int usage() {
+  note("usage: posix_probe is-device|read SIZE COUNT|prompt|wait-for-n|write-until-error|pending");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string_view mode = argv[1];
+
+  if (mode == "is-device") {
+    note(platform.is_device(mcpi::handle_output) ? "device" : "file");
+    return 0;
+  }
+  if (mode == "write-until-error") signal(SIGHUP, SIG_IGN);
+
+  mcpi::start_up(runtime, {});
+
+  if (mode == "read" && argc == 4) {
+    const auto size = static_cast<std::size_t>(std::atoi(argv[2]));
+    const int count = std::atoi(argv[3]);
+    std::array<std::uint8_t, 512> buffer{};
+    for (int i = 0; i < count; ++i) {
+      const auto got = platform.read(mcpi::handle_input, std::span(buffer).first(size));
+      note(got.error != 0 ? "error " + std::to_string(got.error)
+                          : hex(std::span(buffer).first(got.count)));
+    }
+  } else if (mode == "prompt") {
+    const auto put = platform.write(mcpi::handle_output, prompt);
+    note(put.error != 0 ? "error " + std::to_string(put.error)
+                        : "wrote " + std::to_string(put.count));
+  } else if (mode == "wait-for-n") {
+    mcpi::write_text(runtime, runtime.standard_output, prompt, 0);
+    mcpi::end_write(runtime, runtime.standard_output);
+    mcpi::check_io(runtime, mcpi::Location::prompt_statement);
+    note("ready");
+    mcpi::end_read_line(runtime, runtime.standard_input);
+    note("returned");
+  } else if (mode == "write-until-error") {
+    for (int i = 0; i < 500; ++i) {
+      const auto put = platform.write(mcpi::handle_output, prompt);
+      if (put.error != 0) {
+        note("write error " + std::to_string(put.error));
+        mcpi::run_error(runtime, put.error, mcpi::Location::prompt_statement);
+      }
+      if (i == 0) note("ready");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    note("no error");
+  } else if (mode == "pending") {
+    std::thread watcher([] {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!platform.keyboard_break_pending()) {
+        if (std::chrono::steady_clock::now() > give_up) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      note("pending");
+    });
+    kill(getpid(), SIGINT);
+    watcher.join();
+    std::array<std::uint8_t, 128> buffer{};
+    platform.read(mcpi::handle_input, buffer);
+    note("read returned");
+  } else {
+    return usage();
+  }
+  mcpi::halt(runtime, 0);
+}

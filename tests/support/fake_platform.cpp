@@ -1,0 +1,143 @@
+#include "support/fake_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runtime/runtime.hpp"
+
+namespace mcpi::testing {
+
+void FakePlatform::queue_input(std::string_view bytes) {
+  read_steps_.push_back({ReadStep::Kind::bytes, std::string(bytes), 0});
+}
+
+void FakePlatform::queue_end_of_input() {
+  read_steps_.push_back({ReadStep::Kind::end_of_input, {}, 0});
+}
+
+void FakePlatform::queue_read_error(std::uint16_t error) {
+  read_steps_.push_back({ReadStep::Kind::error, {}, error});
+}
+
+void FakePlatform::queue_read_device_fault(std::uint8_t code) {
+  read_steps_.push_back({ReadStep::Kind::device_fault, {}, code});
+}
+
+void FakePlatform::queue_read_break() {
+  read_steps_.push_back({ReadStep::Kind::keyboard_break, {}, 0});
+}
+
+void FakePlatform::script_write(std::size_t call, WriteStep step) {
+  write_script_[call] = step;
+}
+
+// Without the program's handler in force the platform's own handling ends the process as a
+// keyboard break does.
+void FakePlatform::deliver_break() {
+  if (handlers_ != nullptr) on_keyboard_break(*handlers_);
+  end_process(static_cast<std::uint8_t>(exit_keyboard_break));
+}
+
+TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
+  ++reads;
+  if (read_steps_.empty()) return {};
+  ReadStep step = std::move(read_steps_.front());
+  read_steps_.pop_front();
+  switch (step.kind) {
+    case ReadStep::Kind::bytes: {
+      const std::size_t n = std::min(step.bytes.size(), destination.size());
+      std::copy_n(step.bytes.begin(), n, destination.begin());
+      delivered += n;
+      if (n < step.bytes.size()) {
+        read_steps_.push_front({ReadStep::Kind::bytes, step.bytes.substr(n), 0});
+      }
+      return {static_cast<std::uint16_t>(n), 0};
+    }
+    case ReadStep::Kind::end_of_input:
+      return {};
+    case ReadStep::Kind::error:
+      return {0, step.value};
+    case ReadStep::Kind::device_fault:
+      if (handlers_ == nullptr) return {0, step.value};
+      return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(step.value))};
+    case ReadStep::Kind::keyboard_break:
+      deliver_break();
+  }
+  return {};
+}
+
+TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> source) {
+  const std::size_t call = write_calls_++;
+  const std::string offered(source.begin(), source.end());
+  writes.push_back(offered);
+  write_handles.push_back(handle);
+  WriteStep step{};
+  if (const auto found = write_script_.find(call); found != write_script_.end()) {
+    step = found->second;
+  }
+  switch (step.kind) {
+    case WriteStep::Kind::accept:
+      break;
+    case WriteStep::Kind::short_count: {
+      const std::size_t n = std::min<std::size_t>(step.value, offered.size());
+      output += offered.substr(0, n);
+      return {static_cast<std::uint16_t>(n), 0};
+    }
+    case WriteStep::Kind::error:
+      return {0, step.value};
+    case WriteStep::Kind::device_fault:
+      if (handlers_ == nullptr) return {0, step.value};
+      return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(step.value))};
+    case WriteStep::Kind::keyboard_break:
+      deliver_break();
+  }
+  output += offered;
+  return {static_cast<std::uint16_t>(offered.size()), 0};
+}
+
+bool FakePlatform::is_device(Handle handle) {
+  return handle == handle_output ? output_is_device : true;
+}
+
+void FakePlatform::write_raw_byte(std::uint8_t byte) {
+  raw.push_back(static_cast<char>(byte));
+}
+
+TimeOfDay FakePlatform::time_of_day() {
+  ++clock_reads;
+  if (break_in_time_of_day) deliver_break();
+  return clock;
+}
+
+void FakePlatform::take_notifications(Runtime& runtime) {
+  handlers_ = &runtime;
+  notifications_taken = true;
+}
+
+void FakePlatform::give_back_notifications() {
+  handlers_ = nullptr;
+  notifications_given_back = true;
+}
+
+bool FakePlatform::keyboard_break_pending() const {
+  if (break_after_polls < 0) return false;
+  return polls_.fetch_add(1, std::memory_order_relaxed) >= break_after_polls;
+}
+
+void FakePlatform::end_process(std::uint8_t exit_status) {
+  status = exit_status;
+  throw ProcessEnded{exit_status};
+}
+
+std::uint8_t run_until_end(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProcessEnded& ended) {
+    return ended.status;
+  }
+  ADD_FAILURE() << "the body returned without ending the process";
+  return 0;
+}
+
+}  // namespace mcpi::testing

@@ -1,0 +1,106 @@
+// FakePlatform: a scripted Platform for tests.
+//
+// Reads are answered from a queue, one step per read call; writes are accepted unless a call is
+// scripted otherwise. A keyboard break inside a read or write calls mcpi::on_keyboard_break on the
+// Runtime that took the notifications, and a device fault makes the call fail with the number
+// mcpi::on_device_fault gives, so the termination sequence runs nested inside the platform call as
+// it does on the real platform. end_process throws ProcessEnded, which run_until_end catches.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/platform.hpp"
+
+namespace mcpi::testing {
+
+struct ProcessEnded {  // thrown by end_process
+  std::uint8_t status;
+};
+
+struct WriteStep {  // how the platform answers one write call
+  enum class Kind { accept, short_count, error, device_fault, keyboard_break } kind = Kind::accept;
+  std::uint16_t value = 0;  // count for short_count, errno for error, code for fault
+};
+
+class FakePlatform final : public Platform {
+ public:
+  FakePlatform() = default;
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+  ~FakePlatform() = default;
+
+  // Reads, answered in order, one step per read call; when the queue is empty every read gives
+  // end of input.
+  void queue_input(std::string_view bytes);  // one read delivers these bytes; if the read asks
+                                             // for fewer, the rest stays queued as the next step
+  void queue_end_of_input();                 // one read that returns 0 bytes
+  void queue_read_error(std::uint16_t error);
+  void queue_read_device_fault(std::uint8_t code);  // calls on_device_fault, the read fails with it
+  void queue_read_break();                          // calls on_keyboard_break inside the read
+  // Read steps not yet used.
+  std::size_t queued_reads() const { return read_steps_.size(); }
+
+  // Writes: call k (0-based, counting every write call on any handle) answers as scripted;
+  // others accept all.
+  void script_write(std::size_t call, WriteStep step);
+
+  bool output_is_device = false;  // is_device(1); is_device(0) answers true
+  TimeOfDay clock{};
+  bool break_in_time_of_day = false;  // time_of_day calls on_keyboard_break
+  int break_after_polls =
+      -1;  // keyboard_break_pending() turns true after this many polls (-1: never)
+
+  // What reached the platform.
+  std::vector<std::string> writes;    // the bytes offered by each write call
+  std::vector<Handle> write_handles;  // the handle of each write call
+  std::string output;                 // the bytes the platform accepted (all write calls)
+  std::string raw;                    // bytes written with write_raw_byte
+  std::size_t reads = 0;              // read calls made
+  std::size_t delivered = 0;          // input bytes handed out by reads
+  std::size_t clock_reads = 0;        // time_of_day calls made
+  bool notifications_taken = false, notifications_given_back = false;
+  std::optional<std::uint8_t> status;  // set by end_process
+
+  // Everything standard output received, in order: the accepted bytes and the raw bytes. Valid
+  // when raw bytes come only after the last write, as in the termination sequence.
+  std::string console() const { return output + raw; }
+
+  TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
+  TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
+  bool is_device(Handle handle) override;
+  void write_raw_byte(std::uint8_t byte) override;
+  TimeOfDay time_of_day() override;
+  void take_notifications(Runtime& runtime) override;
+  void give_back_notifications() override;
+  bool keyboard_break_pending() const override;
+  [[noreturn]] void end_process(std::uint8_t status) override;
+
+ private:
+  struct ReadStep {
+    enum class Kind { bytes, end_of_input, error, device_fault, keyboard_break } kind;
+    std::string bytes;
+    std::uint16_t value = 0;
+  };
+  // The Runtime whose handlers are in force, or nullptr.
+  Runtime* handlers_ = nullptr;
+  [[noreturn]] void deliver_break();
+
+  std::deque<ReadStep> read_steps_;
+  std::map<std::size_t, WriteStep> write_script_;
+  std::size_t write_calls_ = 0;
+  mutable std::atomic<int> polls_{0};
+};
+
+// Runs body, which must end the process; returns the status passed to end_process.
+std::uint8_t run_until_end(const std::function<void()>& body);
+
+}  // namespace mcpi::testing
