@@ -30,6 +30,7 @@ set(CPACK_PACKAGE_NAME mcpi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "mcpi developers")
 set(CPACK_PACKAGE_CONTACT "mcpi developers <mcpi@localhost>")
+# The control file takes the summary as its first Description line and this as the rest.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monte-Carlo estimate of pi with exact six-byte real arithmetic")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "mcpi asks for a number of points N, samples N pseudo-random points of a\n"
@@ -47,8 +48,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "mcpi developers <mcpi@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 find_program(MCPI_DPKG dpkg)

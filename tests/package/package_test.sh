@@ -53,7 +53,7 @@ check_debian_package() {
   "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
   set -- "$scratch"/out/*.deb
-  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb, found: $*"
+  { [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one .deb, found: $*"
   deb=$1
 
   dpkg-deb --info "$deb"
@@ -73,7 +73,7 @@ check_debian_package() {
   esac
   depends=$(field "$deb" Depends)
   for needed in libc6 libstdc++6 libgcc-s1; do
-    echo "$depends" | grep -q "\\b$needed\\b" || fail "Depends ($depends) lacks $needed"
+    printf '%s\n' "$depends" | grep -q "\\b$needed\\b" || fail "Depends ($depends) lacks $needed"
   done
 
   dpkg-deb --contents "$deb" >"$scratch/contents"
@@ -88,7 +88,7 @@ check_debian_package() {
 
   # Everything the programs load must come from a package the control file depends on.
   if command -v ldd >/dev/null 2>&1 && ldd "$root/usr/bin/mcpi" | grep -q 'libhwy'; then
-    echo "$depends" | grep -q '\blibhwy1\b' || fail "mcpi loads libhwy but Depends is: $depends"
+    printf '%s\n' "$depends" | grep -q '\blibhwy1\b' || fail "mcpi loads libhwy but Depends is: $depends"
   fi
 
   status=0
@@ -99,9 +99,10 @@ check_debian_package() {
   prompt=$(head -c 27 "$scratch/result" | od -An -tx1 | tr -d ' \n')
   [ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
     fail "the prompt bytes are $prompt"
-  line=$(tail -c 20 "$scratch/result" | od -An -c | tr -s ' \n' ' ')
-  echo "$line" | grep -Eq '^ P I = [0-4] \. ( [0-9]){11} \\r \\n $' ||
-    fail "the result line is '$line'"
+  tail -c 20 "$scratch/result" | head -c 18 | LC_ALL=C grep -Eq '^PI=  [0-4]\.[0-9]{11}$' ||
+    fail "the result line is '$(tail -c 20 "$scratch/result")'"
+  [ "$(tail -c 2 "$scratch/result" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+    fail "the result line does not end in CR LF"
 
   answer=$("$root/usr/bin/mcpi-vectors" --version)
   [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"
