@@ -59,7 +59,7 @@ std::string temp_path() {
 
 }  // namespace
 
-Result run(const std::string& program, const Input& input, const Output& output,
+Result run(const std::vector<std::string>& argv, const Input& input, const Output& output,
            std::chrono::milliseconds bound, Signal send) {
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
@@ -116,9 +116,12 @@ Result run(const std::string& program, const Input& input, const Output& output,
       close(fd);
     // Let the child see the default SIGPIPE action, as a shell would give it.
     signal(SIGPIPE, SIG_DFL);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    execv(argv[0], argv);
+    std::vector<std::string> words = argv;
+    std::vector<char*> pointers;
+    for (std::string& w : words)
+      pointers.push_back(w.data());
+    pointers.push_back(nullptr);
+    execv(pointers[0], pointers.data());
     _exit(127);
   }
 

@@ -42,7 +42,7 @@ struct Result {
   std::string output;  // what reached a pipe or file
 };
 
-Result run(const std::string& program, const Input& input, const Output& output,
+Result run(const std::vector<std::string>& argv, const Input& input, const Output& output,
            std::chrono::milliseconds bound = std::chrono::seconds(20), Signal send = {});
 
 // A program running on a pseudo-terminal.

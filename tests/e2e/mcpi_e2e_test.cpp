@@ -15,6 +15,7 @@ namespace mcpi::e2e {
 namespace {
 
 const std::string mcpi = MCPI_PROGRAM;
+const std::vector<std::string> mcpi_alone = {mcpi};
 const std::string prompt_cp866 =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
     "\xAA\x20\x4E\x3D";
@@ -47,7 +48,7 @@ class HowMcpiEnds : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   const Ending& e = GetParam();
-  const Result r = run(mcpi, e.input, e.output, std::chrono::seconds(30), e.signal);
+  const Result r = run(mcpi_alone, e.input, e.output, std::chrono::seconds(30), e.signal);
   EXPECT_FALSE(r.exit.timed_out);
   EXPECT_FALSE(r.exit.core_dumped);
   if (e.status >= 0) {
@@ -131,16 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mcpi, LargestNLiesNearPi) {
   const Result r =
-      run(mcpi, {I::bytes, "2147483647\r\n"}, {O::pipe, ""}, std::chrono::seconds(120));
+      run(mcpi_alone, {I::bytes, "2147483647\r\n"}, {O::pipe, ""}, std::chrono::seconds(120));
   ASSERT_TRUE(r.exit.exited);
   EXPECT_EQ(r.exit.status, 0);
   ASSERT_EQ(r.output.size(), 47u);
   EXPECT_EQ(r.output.substr(27, 10), "PI=  3.141") << r.output.substr(27);
 }
 
-TEST(Mcpi, FileOutputIsExactlyThePromptAndTheResultLine) {
-  const Result r = run(mcpi, {I::bytes, "1000\r\n"}, {O::file, ""});
-  ASSERT_EQ(r.output.size(), 47u);
+TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
+  // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27).
+  const Result r = run({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\"", mcpi},
+                       {I::bytes, "1000\r\n"}, {O::file, ""});
+  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+  EXPECT_EQ(r.exit.status, 27);
+  EXPECT_EQ(r.output, "");
 }
 
 std::vector<std::string> utf8_terminal() {
