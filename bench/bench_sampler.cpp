@@ -62,14 +62,15 @@ void run_points(benchmark::State& state, std::int32_t points, Count count) {
   }
   const std::uint64_t elapsed = ticks() - start;
   const double total = static_cast<double>(state.iterations()) * points;
-  state.counters["points"] =
-      benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["points"] = benchmark::Counter(static_cast<double>(points),
+                                                benchmark::Counter::kIsIterationInvariantRate);
   state.counters["tsc_per_point"] = static_cast<double>(elapsed) / total;
   state.counters["tsc_ghz"] = tick_rate_ghz();
 }
 
 void BM_PlainLoop(benchmark::State& state) {
-  run_points(state, 1 << 20, [](std::uint32_t s, std::int32_t n) { return count_hits_plain(s, n).hits; });
+  run_points(state, 1 << 20,
+             [](std::uint32_t s, std::int32_t n) { return count_hits_plain(s, n).hits; });
 }
 
 void BM_DoubleLoop(benchmark::State& state) {
@@ -90,9 +91,8 @@ void BM_SamplerSimdOneThread(benchmark::State& state) {
 
 void BM_SamplerAllThreads(benchmark::State& state) {
   state.counters["threads"] = std::thread::hardware_concurrency();
-  run_points(state, INT32_MAX, [](std::uint32_t s, std::int32_t n) {
-    return count_hits(s, n).hits;
-  });
+  run_points(state, INT32_MAX,
+             [](std::uint32_t s, std::int32_t n) { return count_hits(s, n).hits; });
 }
 
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);

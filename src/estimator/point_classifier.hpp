@@ -70,7 +70,9 @@ constexpr std::uint64_t squared_distance(std::uint32_t t) {
 | six-byte loop for every t outside the rounding band, and, as the sweep over
 | all seeds shows, for every t.
 *----------------------------------------------------------------------------*/
-constexpr bool point_inside_exact(std::uint32_t t) { return squared_distance(t) <= squared_radius; }
+constexpr bool point_inside_exact(std::uint32_t t) {
+  return squared_distance(t) <= squared_radius;
+}
 
 /*----------------------------------------------------------------------------
 | Whether E lies within rounding_bound of the circle, where only the six-byte
@@ -96,12 +98,14 @@ constexpr bool point_inside(std::uint32_t t) {
 // For y the kernels take the high half hy of rand_multiplier * dx, one less than dy mod 2^32:
 // dy lies in [hy * 2^16 + 1, hy * 2^16 + 2^16] (wrapping to -2^31 only where hy = 2^15 - 1),
 // which keeps the same bounds on |dy| and saves an addition. So dx^2 / 2^32 lies in
-// [hx^2 - 2|hx|, hx^2 + 2|hx| + 1], likewise dy^2, and with q = hx^2 + hy^2, E / 2^32 lies in
-// [q - 2^17, q + 2^17 + 2]. Let c = q - 2^30 (in [-2^30, 2^30], so it fits 32 bits even where
-// q = 2^31 has wrapped). Then c < -coarse_margin means E <= 2^62 (surely inside) and
-// c >= coarse_margin means E > 2^62 (surely outside); the few points between (about 2 in
-// 10'000) are settled by point_inside_exact.
-inline constexpr std::int32_t coarse_margin = (1 << 17) + 1;
+// [hx^2 - 2|hx|, hx^2 + 2|hx| + 1], likewise dy^2, and with q = hx^2 + hy^2 and
+// |hx| + |hy| <= sqrt(2q), E / 2^32 lies in [q - 2 sqrt(2q), q + 2 sqrt(2q) + 2].
+// Let c = q - 2^30, in [-2^30, 2^30], so it fits 32 bits even where q = 2^31 has wrapped.
+//   c <= -coarse_margin: q + 2 sqrt(2q) + 2 <= 2^30 - 92'700 + 92'682 + 2 < 2^30, E < 2^62.
+//   c >= coarse_margin:  q - 2 sqrt(2q) grows with q and is 2^30 + 14 at c = 92'700, so
+//                        E > 2^62.
+// Points between (about 1.4 in 10'000) are settled by point_inside_exact.
+inline constexpr std::int32_t coarse_margin = 92'700;
 inline constexpr std::int32_t coarse_bias = -(1 << 30);
 
 /*----------------------------------------------------------------------------
@@ -115,7 +119,11 @@ constexpr std::int32_t coarse_excess(std::uint32_t t) {
   return static_cast<std::int32_t>(std::int64_t{hx} * hx + std::int64_t{hy} * hy + coarse_bias);
 }
 
-constexpr bool coarse_surely_inside(std::int32_t c) { return c < -coarse_margin; }
-constexpr bool coarse_surely_outside(std::int32_t c) { return c >= coarse_margin; }
+constexpr bool coarse_surely_inside(std::int32_t c) {
+  return c <= -coarse_margin;
+}
+constexpr bool coarse_surely_outside(std::int32_t c) {
+  return c >= coarse_margin;
+}
 
 }  // namespace mcpi

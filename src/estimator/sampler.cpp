@@ -82,7 +82,8 @@ HitCount count_hits(std::uint32_t seed, std::int32_t n, const SamplerOptions& op
     }
   }
   run.work();
-  for (std::thread& helper : helpers) helper.join();
+  for (std::thread& helper : helpers)
+    helper.join();
 
   if (run.interrupted.load()) {
     result.interrupted = true;

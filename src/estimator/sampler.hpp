@@ -15,7 +15,7 @@ namespace mcpi {
 enum class SamplerKernel : std::uint8_t { automatic, scalar, simd };
 
 struct SamplerOptions {
-  unsigned threads = 0;                    // 0: std::thread::hardware_concurrency()
+  unsigned threads = 0;  // 0: std::thread::hardware_concurrency()
   SamplerKernel kernel = SamplerKernel::automatic;
   const Platform* break_source = nullptr;  // polled between chunks when set
 };

@@ -38,10 +38,10 @@ struct UnitCase {
 
 TEST(RandomUnit, ListedDraws) {
   const UnitCase cases[] = {
-      {0, 1, {0x61, 0, 0, 0, 0, 0}},                                // 2^-32
-      {1, 0x08088406, {0x7C, 0x00, 0x60, 0x40, 0x88, 0x00}},       // second draw from 0
+      {0, 1, {0x61, 0, 0, 0, 0, 0}},                                   // 2^-32
+      {1, 0x08088406, {0x7C, 0x00, 0x60, 0x40, 0x88, 0x00}},           // second draw from 0
       {0x384E0C22, 0xC8D7C4AB, {0x80, 0x00, 0xAB, 0xC4, 0xD7, 0x48}},  // seeded at 12:34:56.78
-      {0x26B05733, 0, {0, 0, 0, 0, 0, 0}},                          // zero, six zero bytes
+      {0x26B05733, 0, {0, 0, 0, 0, 0, 0}},                             // zero, six zero bytes
       {0x4D60AE66, 0xFFFFFFFF, {0x80, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}},  // 1 - 2^-32, the largest
   };
   for (const UnitCase& c : cases) {

@@ -22,8 +22,8 @@ constexpr std::uint64_t all_seeds = std::uint64_t{1} << 32;
 struct SweepPart {
   std::uint64_t first_difference = all_seeds;  // the smallest t where the decisions differ
   std::uint64_t within_bound = 0;
-  std::uint64_t nearest = UINT64_MAX;          // min |E - 2^62| in units of 2^-62
-  std::uint64_t inside_even = 0;               // six-byte hits over even, odd x-seeds
+  std::uint64_t nearest = UINT64_MAX;  // min |E - 2^62| in units of 2^-62
+  std::uint64_t inside_even = 0;       // six-byte hits over even, odd x-seeds
   std::uint64_t inside_odd = 0;
 };
 
@@ -59,7 +59,8 @@ TEST(Exhaustive, ClassifierEqualsSixByteOperationsForEverySeed) {
       }
     });
   }
-  for (std::thread& worker : workers) worker.join();
+  for (std::thread& worker : workers)
+    worker.join();
 
   SweepPart total;
   for (const SweepPart& part : parts) {

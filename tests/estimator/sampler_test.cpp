@@ -18,7 +18,8 @@ namespace mcpi {
 namespace {
 
 std::uint32_t seed_after_steps(std::uint32_t seed, std::uint64_t steps) {
-  for (std::uint64_t k = 0; k < steps; ++k) next_seed(seed);
+  for (std::uint64_t k = 0; k < steps; ++k)
+    next_seed(seed);
   return seed;
 }
 
@@ -30,9 +31,9 @@ struct RunCase {
 
 // Runs with a fixed rand_seed in place of the clock.
 const RunCase listed_runs[] = {
-    {0, 1, 0},     {0, 10, 8},   {0, 100, 81},        {0, 1000, 801},      {0, 10000, 7829},
-    {1, 7, 5},     {305419896, 3, 1}, {2796574515, 1, 1}, {0, -5, 0}, {0, 0, 0},
-    {7, INT32_MIN, 0},
+    {0, 1, 0},        {0, 10, 8}, {0, 100, 81},      {0, 1000, 801},
+    {0, 10000, 7829}, {1, 7, 5},  {305419896, 3, 1}, {2796574515, 1, 1},
+    {0, -5, 0},       {0, 0, 0},  {7, INT32_MIN, 0},
 };
 
 TEST(PlainLoop, ListedRuns) {
@@ -54,8 +55,8 @@ TEST(PlainLoop, ListedPoints) {
 }
 
 TEST(Sampler, ListedRunsOnEveryPath) {
-  for (const SamplerKernel kernel : {SamplerKernel::automatic, SamplerKernel::scalar,
-                                     SamplerKernel::simd}) {
+  for (const SamplerKernel kernel :
+       {SamplerKernel::automatic, SamplerKernel::scalar, SamplerKernel::simd}) {
     for (const RunCase& c : listed_runs) {
       const HitCount result = count_hits(c.seed, c.n, {.threads = 0, .kernel = kernel});
       const HitCount plain = count_hits_plain(c.seed, c.n);
@@ -72,7 +73,8 @@ TEST(Sampler, EqualsPlainLoopForRandomRuns) {
   std::mt19937_64 random(2024);
   std::vector<std::int32_t> sizes = {1, 2, 31, 32, 33, 63, 64, 65, 127, 129, 1000, 4097};
   std::uniform_real_distribution<double> log_size(0.0, 7.0);
-  for (int k = 0; k < 10; ++k) sizes.push_back(static_cast<std::int32_t>(std::pow(10.0, log_size(random))));
+  for (int k = 0; k < 10; ++k)
+    sizes.push_back(static_cast<std::int32_t>(std::pow(10.0, log_size(random))));
   sizes.push_back(3'000'000);  // several chunks, several workers
   sizes.push_back(10'000'000);
   for (const std::int32_t n : sizes) {
@@ -81,8 +83,8 @@ TEST(Sampler, EqualsPlainLoopForRandomRuns) {
     for (const SamplerKernel kernel : {SamplerKernel::scalar, SamplerKernel::simd}) {
       for (const unsigned threads : {1u, 2u, 3u, 5u, 16u}) {
         const HitCount fast = count_hits(seed, n, {.threads = threads, .kernel = kernel});
-        ASSERT_EQ(fast.hits, plain.hits) << "seed " << seed << " n " << n << " threads "
-                                         << threads << " kernel " << int(kernel);
+        ASSERT_EQ(fast.hits, plain.hits)
+            << "seed " << seed << " n " << n << " threads " << threads << " kernel " << int(kernel);
         ASSERT_EQ(fast.final_seed, plain.final_seed) << "seed " << seed << " n " << n;
       }
     }
@@ -124,7 +126,8 @@ TEST(SamplerKernel, EveryVectorTargetEqualsScalar) {
 TEST(PointClassifier, CoarseTestIsSound) {
   std::mt19937 random(5);
   for (int k = 0; k < 2'000'000; ++k) {
-    const std::uint32_t t = k < 70000 ? static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(random());
+    const std::uint32_t t =
+        k < 70000 ? static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(random());
     const std::int32_t c = coarse_excess(t);
     if (coarse_surely_inside(c)) {
       ASSERT_TRUE(point_inside_exact(t)) << t;
@@ -145,9 +148,10 @@ TEST(PointClassifier, AgreesWithSixByteOperations) {
 }
 
 TEST(PointClassifier, SquaredDistanceAtTheEdges) {
-  EXPECT_EQ(squared_distance(centre_seed) , 1u);  // (1.0, 1.0 + 2^-31)
+  EXPECT_EQ(squared_distance(centre_seed), 1u);  // (1.0, 1.0 + 2^-31)
   // t = 0: dx = -2^31, dy = 1 - 2^31.
-  EXPECT_EQ(squared_distance(0), (std::uint64_t{1} << 62) + ((std::uint64_t{1} << 31) - 1) * ((std::uint64_t{1} << 31) - 1));
+  EXPECT_EQ(squared_distance(0), (std::uint64_t{1} << 62) + ((std::uint64_t{1} << 31) - 1) *
+                                                                ((std::uint64_t{1} << 31) - 1));
   EXPECT_TRUE(within_rounding_bound(squared_radius + rounding_bound));
   EXPECT_TRUE(within_rounding_bound(squared_radius - rounding_bound));
   EXPECT_FALSE(within_rounding_bound(squared_radius + rounding_bound + 1));
@@ -180,7 +184,8 @@ TEST(Sampler, NoBreakPolledEveryChunk) {
   const HitCount result = count_hits(1, 5'000'000, {.threads = 2, .break_source = &platform});
   EXPECT_FALSE(result.interrupted);
   EXPECT_EQ(result.hits, count_hits_plain(1, 5'000'000).hits);
-  EXPECT_GE(platform.polls.load(), 5);  // five chunks of 2^20 points, plus one final poll per worker
+  EXPECT_GE(platform.polls.load(),
+            5);  // five chunks of 2^20 points, plus one final poll per worker
 }
 
 }  // namespace
