@@ -79,7 +79,7 @@ check_debian_package() {
   dpkg-deb --contents "$deb" >"$scratch/contents"
   for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1 \
               usr/share/man/man1/mcpi-vectors.1 usr/share/doc/mcpi/README.md \
-              usr/share/doc/mcpi/LICENSE; do
+              usr/share/doc/mcpi/LICENSE usr/share/doc/mcpi/copyright; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
 
