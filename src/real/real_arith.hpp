@@ -147,6 +147,7 @@ constexpr std::optional<Real6> real_mul_core(Real6 a, Real6 b) {
   } else if ((ma & 0xFFFFFF) == 0) {
     p = (mb * (ma >> 24)) >> 8;
   } else {
+    // cppcheck-suppress uninitvar ; a misparse of the 128-bit product: p is assigned, not read
     p = static_cast<std::uint64_t>((real_detail::uint128{ma} * mb) >> 32);
   }
   const int low = p < real_detail::working_one ? 1 : 0;

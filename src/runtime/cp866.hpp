@@ -32,14 +32,16 @@ inline constexpr std::array<char16_t, 256> cp866_to_unicode = [] {
       0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
       0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
   };
-  for (std::size_t i = 0; i < graphics.size(); ++i)
-    table[0xB0 + i] = graphics[i];
+  std::size_t at = 0xB0;
+  for (const char16_t c : graphics)
+    table[at++] = c;
   constexpr std::array<char16_t, 16> signs = {
       0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,  // F0
       0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  // F8
   };
-  for (std::size_t i = 0; i < signs.size(); ++i)
-    table[0xF0 + i] = signs[i];
+  at = 0xF0;
+  for (const char16_t c : signs)
+    table[at++] = c;
   return table;
 }();
 

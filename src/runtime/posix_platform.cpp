@@ -67,7 +67,7 @@ void discard_pending(int signal_number) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform()
+PosixPlatform::PosixPlatform() noexcept
     : input_is_terminal_(isatty(0) == 1), display_utf8_(isatty(1) == 1 && locale_uses_utf8()) {
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
@@ -136,7 +136,7 @@ TransferResult PosixPlatform::take_carried(std::span<std::uint8_t> destination) 
 std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destination,
                                                std::size_t raw_count) {
   const std::size_t line_feeds = static_cast<std::size_t>(
-      std::count(destination.begin(), destination.begin() + raw_count, std::uint8_t{0x0A}));
+      std::ranges::count(destination.first(raw_count), std::uint8_t{0x0A}));
   const std::size_t total = raw_count + line_feeds;
   const std::size_t room = destination.size();
   auto put = [&](std::size_t at, std::uint8_t byte) {
@@ -187,7 +187,7 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
 TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
   while (done < source.size()) {
-    std::array<std::uint8_t, 3 * stream_buffer_size> text;
+    std::array<std::uint8_t, std::size_t{3} * stream_buffer_size> text;
     std::array<std::uint16_t, stream_buffer_size> ends;  // last text byte of each program byte
     std::size_t taken = 0;
     std::size_t length = 0;

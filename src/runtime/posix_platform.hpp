@@ -44,7 +44,7 @@ class PosixPlatform final : public Platform {
  public:
   // Finds out whether standard input and output are terminals and whether the locale's
   // character set is UTF-8, and loads the time-zone rules.
-  PosixPlatform();
+  PosixPlatform() noexcept;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
   ~PosixPlatform() = default;

@@ -32,7 +32,7 @@ enum class RunPhase : std::uint8_t { loaded, running, terminating };
 
 class Runtime {
  public:
-  explicit Runtime(Platform& platform) : platform(&platform) {}
+  explicit Runtime(Platform& platform) noexcept : platform(&platform) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_fixture.hpp"
+#include "support/int_input_model.hpp"
 
 namespace mcpi::testing {
 namespace {
@@ -190,70 +191,6 @@ TEST_F(IntInput, SecondTokenOnTheSameLine) {
 }
 
 // ---- a random comparison with a whole-string model of the two scanners -----------------------
-
-// The value of a token as its definition states it, over exact wide arithmetic.
-std::optional<std::int32_t> model_value(const std::string& token) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  const bool hex = i < token.size() && token[i] == '$';
-  if (hex) ++i;
-  if (i == token.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < token.size(); ++i) {
-    const char c = token[i];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    value = value * (hex ? 16 : 10) + digit;
-    if (value > (std::int64_t{1} << 33)) value = std::int64_t{1} << 33;  // saturate: too large
-  }
-  if (hex) {
-    if (value >= (std::int64_t{1} << 32)) return std::nullopt;
-    const auto bits = static_cast<std::uint32_t>(value);
-    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
-  }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
-struct ModelOutcome {
-  std::int32_t value = 0;
-  std::uint16_t io_result = 0;
-  std::size_t consumed = 0;
-};
-
-// read_int32 and then end_read_line over the whole input, followed by end of input.
-ModelOutcome model_statement(const std::string& s) {
-  ModelOutcome out;
-  std::size_t p = 0;
-  while (p < s.size() && s[p] != '\x1A' && static_cast<std::uint8_t>(s[p]) <= 0x20)
-    ++p;
-  std::string token;
-  while (p < s.size() && token.size() < 32 && static_cast<std::uint8_t>(s[p]) > 0x20) {
-    token += s[p++];
-  }
-  if (!token.empty()) {
-    const std::optional<std::int32_t> v = model_value(token);
-    if (!v) {
-      out.io_result = 106;
-      out.consumed = p;
-      return out;
-    }
-    out.value = *v;
-  }
-  while (p < s.size() && s[p] != '\x1A') {
-    if (s[p++] == '\r') {
-      if (p < s.size() && s[p] == '\n') ++p;
-      break;
-    }
-  }
-  out.consumed = p;
-  return out;
-}
 
 std::string random_input(std::mt19937& rng) {
   static const std::vector<std::string> pieces = {

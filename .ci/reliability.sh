@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Reliability checks, run after the main tests (build/release must exist):
+#   (a) every libFuzzer target for a bounded time on a copy of its seed corpus;
+#   (b) the tests under the thread sanitizer (the sampler's threads);
+#   (c) the release mcpi under valgrind with piped input, on one thread and on several;
+#   (d) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/.
+# Every stage runs; the script fails if any of them found something.
+# MCPI_FUZZ_SECONDS sets the time per fuzz target (default 60), MCPI_RELEASE_DIR the release
+# build (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds=${MCPI_FUZZ_SECONDS:-60}
+release=${MCPI_RELEASE_DIR:-build/release}
+fuzz_targets=(int_input real_arith decimal_text estimator sampler)
+failed=()
+
+stage() { printf '\n== %s\n' "$*"; }
+
+# (a) Fuzzing. The targets run side by side, each on a temporary copy of its corpus so that
+# the repository is not modified; inputs that fail are kept under build/fuzz/findings/.
+stage "fuzz: ${fuzz_seconds}s per target"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${fuzz_targets[@]/#/fuzz_}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+declare -A pids
+for t in "${fuzz_targets[@]}"; do
+  mkdir -p "$work/$t/corpus" "$work/$t/artifacts"
+  cp fuzz/corpus/"$t"/* "$work/$t/corpus/"
+  build/fuzz/fuzz/fuzz_"$t" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/$t/artifacts/" "$work/$t/corpus" >"$work/$t/log" 2>&1 &
+  pids[$t]=$!
+done
+for t in "${fuzz_targets[@]}"; do
+  status=0
+  wait "${pids[$t]}" || status=$?
+  runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$work/$t/log")
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/$t/artifacts")" ]; then
+    mkdir -p build/fuzz/findings/"$t"
+    cp "$work/$t/artifacts/"* build/fuzz/findings/"$t"/ 2>/dev/null || true
+    echo "fuzz_$t: FINDING (status $status) after ${runs:-?} executions; inputs in build/fuzz/findings/$t"
+    tail -n 40 "$work/$t/log"
+    failed+=("fuzz_$t")
+  else
+    echo "fuzz_$t: ${runs:-?} executions in ${fuzz_seconds}s, no finding"
+  fi
+done
+
+# (b) Thread sanitizer: the tests without the exhaustive sweep.
+stage "thread sanitizer"
+cmake --workflow --preset tsan || failed+=("tsan")
+
+# (c) Valgrind: a single-threaded and a multi-threaded run of the release program.
+stage "valgrind"
+for reply in 1000 5000000; do
+  if printf '%s\r\n\r\n' "$reply" |
+    valgrind --error-exitcode=1 --leak-check=full -q "$release"/bin/mcpi >"$work/valgrind.out"; then
+    echo "mcpi, N = $reply: clean ($(tail -c 20 "$work/valgrind.out" | tr -d '\r\n'))"
+  else
+    echo "mcpi, N = $reply: valgrind reported errors"
+    failed+=("valgrind N=$reply")
+  fi
+done
+
+# (d) Static analysis. clang-tidy reads the compile commands of the release build.
+stage "clang-tidy"
+if [ ! -f "$release"/compile_commands.json ]; then
+  cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+fi
+sources=$(find src tools -name '*.cpp' | sort)
+# With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops
+# the per-file count of warnings in system headers.
+if echo "$sources" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$release" --quiet 2>&1 |
+  { grep -v 'warnings generated' || true; }; then
+  echo "clang-tidy: no findings"
+else
+  failed+=("clang-tidy")
+fi
+
+stage "cppcheck"
+if cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
+  --std=c++20 -q -I src src tools; then
+  echo "cppcheck: no findings"
+else
+  failed+=("cppcheck")
+fi
+
+echo
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "reliability: FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "reliability: all checks passed"

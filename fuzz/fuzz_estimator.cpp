@@ -1,0 +1,218 @@
+// Fuzz target: the whole program in-process on the fake platform, with arbitrary input and
+// injected faults: short and failed writes, failed reads, device faults and keyboard breaks at
+// any platform call, standard output a terminal or a file. Every run must end through the
+// termination sequence with a status from the defined set; the bytes offered to the platform
+// must be a prefix of prompt and result line, none offered twice; the 33-byte report must come
+// exactly when the status calls for one; a normal end must carry the plain loop's hit count.
+//
+// Input layout: flags; a poll byte (>= 0x80: a keyboard break after (byte & 7) polls of the
+// sampler); hours, minutes, seconds, hundredths; sampler threads and kernel; N (32 bits: the low
+// ones mod 10^5, shifted right by the top four, so most runs are short); leading blanks; the byte
+// after the number; up to three read faults and up to three write faults (three bytes each: where,
+// what, value); chunk sizes; then further input bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "estimator/estimator.hpp"
+#include "estimator/sampling_loop.hpp"
+#include "fuzz_check.hpp"
+#include "real/decimal_text.hpp"
+#include "real/real_arith.hpp"
+#include "runtime/runtime.hpp"
+#include "support/fake_platform.hpp"
+
+namespace {
+
+using mcpi::fuzz::check;
+using mcpi::testing::FakePlatform;
+using mcpi::testing::WriteStep;
+
+struct ReadStep {
+  enum class Kind : std::uint8_t { bytes, end_of_input, error, device_fault, keyboard_break } kind;
+  std::string bytes;
+  std::uint8_t value = 0;
+};
+
+// A decimal or hexadecimal digit.
+bool is_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// No run of more than four digits: whatever the token, N stays below 2^16.
+bool short_numbers_only(std::string_view text) {
+  int run = 0;
+  for (const char c : text) {
+    run = is_digit(c) ? run + 1 : 0;
+    if (run > 4) return false;
+  }
+  return true;
+}
+
+bool allowed_status(std::uint8_t status, const std::vector<std::uint8_t>& injected) {
+  if (status == 0 || status == 255 || status == 101 || status == 106 || status == 200) return true;
+  if (status >= 150 && status <= 181) return true;
+  return std::find(injected.begin(), injected.end(), status) != injected.end();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  mcpi::fuzz::FuzzInput in(data, size);
+  const std::uint8_t flags = in.byte();
+  const std::uint8_t polls = in.byte();
+  mcpi::TimeOfDay clock;
+  clock.hours = static_cast<std::uint8_t>(in.byte() % 24);
+  clock.minutes = static_cast<std::uint8_t>(in.byte() % 60);
+  clock.seconds = static_cast<std::uint8_t>(in.byte() % 60);
+  clock.hundredths = static_cast<std::uint8_t>(in.byte() % 100);
+  const std::uint8_t sampler = in.byte();
+  const std::uint32_t number_field = in.u32();
+  const std::uint32_t number = number_field % 100000u >> (number_field >> 28);
+  const unsigned blanks = in.byte() % 4u;
+  const std::uint8_t after_number = in.byte();
+  struct Fault {
+    std::uint8_t where, what, value;
+  };
+  std::vector<Fault> read_faults(in.byte() % 4u);
+  for (Fault& f : read_faults)
+    f = {in.byte(), in.byte(), in.byte()};
+  std::vector<Fault> write_faults(in.byte() % 4u);
+  for (Fault& f : write_faults)
+    f = {in.byte(), in.byte(), in.byte()};
+  std::vector<std::size_t> chunk_sizes(in.byte() % 8u);
+  for (std::size_t& c : chunk_sizes)
+    c = 1u + in.byte();
+  const std::string_view extra = in.rest();
+
+  // Standard input: "N" with blanks and a following byte, or the raw bytes alone (bit 2).
+  std::string text;
+  if ((flags & 4u) == 0) {
+    text.append(blanks, blanks % 2 != 0 ? '\t' : ' ');
+    if ((flags & 8u) != 0) text += '-';
+    text += std::to_string(number);
+    // A digit or "$" right after the number would lengthen it: such a byte becomes "x".
+    const char c = static_cast<char>(after_number);
+    text += c == '$' || is_digit(c) ? 'x' : c;
+  }
+  text += extra;
+  if ((flags & 4u) != 0 && !short_numbers_only(text)) return 0;
+
+  std::vector<ReadStep> steps;
+  for (std::size_t offset = 0, k = 0; offset < text.size(); ++k) {
+    const std::size_t n = k < chunk_sizes.size() ? chunk_sizes[k] : text.size() - offset;
+    steps.push_back({ReadStep::Kind::bytes, text.substr(offset, n), 0});
+    offset += std::min(n, text.size() - offset);
+  }
+  std::vector<std::uint8_t> injected;
+  for (const Fault& f : read_faults) {
+    const auto kind = static_cast<ReadStep::Kind>(1 + f.what % 4);
+    if (kind == ReadStep::Kind::error)
+      injected.push_back(static_cast<std::uint8_t>(1 + f.value % 100));
+    const auto at = steps.begin() + static_cast<std::ptrdiff_t>(f.where % (steps.size() + 1));
+    steps.insert(at, {kind, {}, f.value});
+  }
+
+  FakePlatform platform;
+  platform.output_is_device = (flags & 1u) != 0;
+  platform.break_in_time_of_day = (flags & 0x10u) != 0 && (flags & 0x20u) != 0;
+  platform.clock = clock;
+  platform.break_after_polls = polls >= 0x80 ? polls & 7 : -1;
+  for (const ReadStep& step : steps) {
+    switch (step.kind) {
+      case ReadStep::Kind::bytes:
+        platform.queue_input(step.bytes);
+        break;
+      case ReadStep::Kind::end_of_input:
+        platform.queue_end_of_input();
+        break;
+      case ReadStep::Kind::error:
+        platform.queue_read_error(static_cast<std::uint16_t>(1 + step.value % 100));
+        break;
+      case ReadStep::Kind::device_fault:
+        platform.queue_read_device_fault(step.value);
+        break;
+      case ReadStep::Kind::keyboard_break:
+        platform.queue_read_break();
+        break;
+    }
+  }
+  for (const Fault& f : write_faults) {
+    WriteStep step;
+    step.kind = static_cast<WriteStep::Kind>(f.what % 5);
+    step.value = f.value;
+    if (step.kind == WriteStep::Kind::error) {
+      step.value = static_cast<std::uint16_t>(1 + f.value % 100);
+      injected.push_back(static_cast<std::uint8_t>(step.value));
+    }
+    platform.script_write(f.where % 4u, step);
+  }
+
+  mcpi::SamplerOptions options;
+  options.threads = 1u + sampler % 8u;
+  options.kernel = static_cast<mcpi::SamplerKernel>(sampler / 8u % 3u);
+  mcpi::Runtime runtime{platform};
+  mcpi::EstimatorVariables variables{};
+  bool ended = false;
+  std::uint8_t status = 0;
+  try {
+    mcpi::run_estimator(runtime, variables, options);
+  } catch (const mcpi::testing::ProcessEnded& e) {
+    ended = true;
+    status = e.status;
+  }
+  check(ended && platform.status == status, "the run ends through end_process");
+  check(allowed_status(status, injected), "the status is one of the defined set");
+  check(platform.notifications_taken && platform.notifications_given_back,
+        "the notifications are taken and given back");
+
+  // What the program would write with every byte accepted.
+  std::string full(mcpi::estimator_prompt.begin(), mcpi::estimator_prompt.end());
+  const std::int32_t n = variables.n;
+  check(n > -100000 && n < 100000, "N is the number typed");
+  const std::uint32_t seed = std::uint32_t{clock.seconds} << 24 |
+                             std::uint32_t{clock.hundredths} << 16 |
+                             std::uint32_t{clock.hours} << 8 | clock.minutes;
+  const mcpi::HitCount plain = mcpi::count_hits_plain(seed, n);
+  if (n != 0) {
+    const mcpi::Real6 estimate = *mcpi::real_div_core(
+        *mcpi::real_mul_core(mcpi::real_from_int32(plain.hits), mcpi::real_four),
+        mcpi::real_from_int32(n));
+    const std::string digits(mcpi::format_fixed(estimate, 11).view());
+    check(digits.size() == 13, "the estimate is 13 characters");
+    full += "PI=  " + digits + "\r\n";
+  }
+
+  std::string offered;
+  for (const std::string& piece : platform.writes)
+    offered += piece;
+  check(full.compare(0, offered.size(), offered) == 0 && offered.size() <= full.size(),
+        "the bytes offered are a prefix of prompt and result line, none twice");
+  check(platform.output.size() <= offered.size(), "the platform accepts no more than offered");
+  if (status == 0) {
+    check(offered == full, "a normal end offers the prompt and the result line");
+    check(variables.hits == plain.hits && variables.rand_seed == plain.final_seed,
+          "a normal end counts the plain loop's hits");
+  }
+  if (status == 106 || status == 200) {
+    check(offered.find("PI=") == std::string::npos, "no result line after 106 or 200");
+  }
+  if (status == 200) check(n == 0, "200 comes only from N = 0");
+
+  const bool report = status != 0 && status != 255;
+  if (report) {
+    check(platform.raw.size() == 33, "the report is 33 bytes");
+    const std::string digits = {static_cast<char>('0' + status / 100),
+                                static_cast<char>('0' + status / 10 % 10),
+                                static_cast<char>('0' + status % 10)};
+    check(platform.raw.compare(0, 17, "Runtime error " + digits) == 0, "the report's number");
+    check(platform.raw.compare(17, 9, " at 0000:") == 0 && platform.raw.ends_with(".\r\n"),
+          "the report's location");
+  } else {
+    check(platform.raw.empty(), "no report for 0 or 255");
+  }
+  return 0;
+}
