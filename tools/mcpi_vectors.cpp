@@ -198,7 +198,7 @@ std::string answer(const std::vector<std::string_view>& f) {
   if (op == "scale") {
     expect_fields(f, 2);
     const Real6 a = parse_real(f[1]);
-    const int k = parse_integer<int>(f[2], -32768, 32767, "k");
+    const int k = parse_integer<std::int32_t>(f[2], INT32_MIN, INT32_MAX, "k");
     const ScaleResult r = scale_by_power_of_ten(a, k);
     if (r.status == ScaleStatus::failure) return "fail";
     if (r.status == ScaleStatus::overflow) return "overflow";
