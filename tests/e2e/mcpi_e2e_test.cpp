@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "child_process.hpp"
@@ -20,11 +20,31 @@ const std::string prompt_cp866 =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
     "\xAA\x20\x4E\x3D";
 const std::string prompt_utf8 = "Введите количество точек N=";
-const std::string result_line = "PI=  [0-4]\\.[0-9]{11}\r\n";
+// Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
+const std::string result_line = "<result line>";
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether text starts with "PI=", two spaces, one digit 0-4, a point, 11 digits and then
+// line_end.
+bool starts_with_result_line(std::string_view text, std::string_view line_end) {
+  if (text.size() < 18 + line_end.size() || text.substr(0, 5) != "PI=  ") return false;
+  if (text[5] < '0' || text[5] > '4' || text[6] != '.') return false;
+  for (std::size_t i = 7; i < 18; ++i) {
+    if (!is_digit(text[i])) return false;
+  }
+  return text.substr(18, line_end.size()) == line_end;
+}
+
+bool is_result_line(std::string_view text) {
+  return text.size() == 20 && starts_with_result_line(text, "\r\n");
+}
 
 std::string report(int number, const char* offset) {
   char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%s\\.\r\n", number, offset);
+  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%s.\r\n", number, offset);
   return text;
 }
 // Where the program stops: after reading N, and at the division by N.
@@ -37,7 +57,7 @@ struct Ending {
   Output output;
   Signal signal;
   int status;                // exit status; negative: the signal that must end it
-  std::string after_prompt;  // pattern for what follows the prompt; "-": output not seen
+  std::string after_prompt;  // what follows the prompt, or result_line; "-": output not seen
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -61,8 +81,12 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   if (e.after_prompt != "-") {
     ASSERT_GE(r.output.size(), prompt_cp866.size());
     EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-    EXPECT_TRUE(std::regex_match(r.output.substr(27), std::regex(e.after_prompt)))
-        << r.output.substr(27, 80);
+    const std::string rest = r.output.substr(27);
+    if (e.after_prompt == result_line) {
+      EXPECT_TRUE(is_result_line(rest)) << rest.substr(0, 80);
+    } else {
+      EXPECT_EQ(rest, e.after_prompt);
+    }
   }
 }
 
@@ -73,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     Matrix, HowMcpiEnds,
     ::testing::Values(
         Ending{"normal", {I::bytes, "1000\r\n"}, {O::file, ""}, {}, 0, result_line},
-        Ending{"negative", {I::bytes, "-5\r\n"}, {O::file, ""}, {}, 0, "PI=  0\\.00000000000\r\n"},
+        Ending{"negative", {I::bytes, "-5\r\n"}, {O::file, ""}, {}, 0, "PI=  0.00000000000\r\n"},
         Ending{"lf_line_ends", {I::bytes, "250\n\n"}, {O::pipe, ""}, {}, 0, result_line},
         Ending{"letters", {I::bytes, "abc\r\n"}, {O::file, ""}, {}, 106, report(106, at_input)},
         Ending{"too_large",
@@ -153,7 +177,11 @@ std::vector<std::string> utf8_terminal() {
 }
 
 // On a terminal the program's CR LF reaches the screen as CR CR LF.
-const std::string screen_result_line = "PI=  [0-4]\\.[0-9]{11}\r\r\n";
+bool shows_result_line(const std::string& screen) {
+  const std::size_t at = screen.find("PI=  ");
+  return at != std::string::npos &&
+         starts_with_result_line(std::string_view(screen).substr(at), "\r\r\n");
+}
 
 TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
   Terminal t(mcpi, utf8_terminal());
@@ -166,7 +194,7 @@ TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
   const Exit e = t.wait();
   EXPECT_TRUE(e.exited);
   EXPECT_EQ(e.status, 0);
-  EXPECT_TRUE(std::regex_search(t.screen(), std::regex(screen_result_line)));
+  EXPECT_TRUE(shows_result_line(t.screen())) << t.screen();
 }
 
 TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
