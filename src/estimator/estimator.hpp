@@ -12,7 +12,8 @@
 
 namespace mcpi {
 
-// The program's variables. start_up zeroes them; the hit count relies on that.
+// The program's variables. start_up zeroes them; the hit count relies on that. The coordinates
+// of the current point are not kept: the sampler decides each point from its seed alone.
 struct EstimatorVariables {
   std::int32_t n;           // the number of points typed by the user
   std::int32_t i;           // the number of the last point drawn
