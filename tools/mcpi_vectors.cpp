@@ -77,7 +77,10 @@ Real6 parse_real(std::string_view text) {
 template <class Int>
 Int parse_integer(std::string_view text, Int low, Int high, std::string_view what) {
   std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (!digits.empty() && digits.front() == '+') {
+    digits.remove_prefix(1);
+    if (!digits.empty() && digits.front() == '-') digits = {};  // "+-5" is no integer
+  }
   long long value = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value < low ||
@@ -275,8 +278,9 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '#') continue;
     const std::vector<std::string_view> fields = split_fields(line);
-    if (fields.empty() || fields[0].front() == '#') continue;
+    if (fields.empty()) continue;
     try {
       std::cout << answer(fields) << '\n';
     } catch (const BadRequest& bad) {

@@ -37,6 +37,7 @@ class MemoryPlatform final : public Platform {
   void take_notifications(Runtime&) override {}
   void give_back_notifications() override {}
   bool keyboard_break_pending() const override { return false; }
+  void deliver_pending_break() override {}
   [[noreturn]] void end_process(std::uint8_t status) override { throw Ended{status}; }
 
   // Bytes handed out by reads so far.

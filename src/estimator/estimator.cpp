@@ -32,7 +32,12 @@ void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptio
 
   sampler.break_source = runtime.platform;
   const HitCount count = count_hits(variables.rand_seed, variables.n, sampler);
-  if (count.interrupted) on_keyboard_break(runtime);
+  if (count.interrupted) {
+    // The break the sampler stopped for is delivered now, so that the termination sequence's
+    // own writes do not take it for a second one.
+    runtime.platform->deliver_pending_break();
+    on_keyboard_break(runtime);
+  }
   variables.hits = count.hits;
   variables.rand_seed = count.final_seed;
   if (variables.n >= 1) variables.i = variables.n;

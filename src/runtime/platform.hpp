@@ -51,6 +51,10 @@ class Platform {
   // Whether a keyboard break has arrived that no platform call has delivered yet. Safe to call
   // from any thread; lets long computations that make no platform call stop early.
   virtual bool keyboard_break_pending() const = 0;
+  // Delivers a keyboard break that has arrived and that no platform call has delivered yet: it
+  // counts as delivered from now on, and on_keyboard_break runs (never returns). Returns when
+  // there is none. For a computation that stopped because keyboard_break_pending said so.
+  virtual void deliver_pending_break() = 0;
   // Ends the process with the status. Never returns.
   [[noreturn]] virtual void end_process(std::uint8_t status) = 0;
 

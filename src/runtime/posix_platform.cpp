@@ -330,6 +330,10 @@ bool PosixPlatform::keyboard_break_pending() const {
   return keyboard_break_recorded.load() || is_pending(SIGINT);
 }
 
+void PosixPlatform::deliver_pending_break() {
+  deliver_keyboard_break_if_recorded();
+}
+
 void PosixPlatform::end_process(std::uint8_t status) {
   _exit(status);
 }

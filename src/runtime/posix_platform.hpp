@@ -57,6 +57,7 @@ class PosixPlatform final : public Platform {
   void take_notifications(Runtime& runtime) override;
   void give_back_notifications() override;
   bool keyboard_break_pending() const override;
+  void deliver_pending_break() override;
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:

@@ -127,14 +127,6 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
 
   const auto deadline = Clock::now() + bound;
   Result result;
-  if (send.number != 0) {
-    std::this_thread::sleep_for(send.after);
-    kill(pid, send.number);
-  }
-  if (in_pipe[0] >= 0 && input.kind == Input::Kind::held_open) {
-    close(in_pipe[0]);
-    in_pipe[0] = -1;
-  }
   if (in_pipe[0] >= 0) {
     close(in_pipe[0]);
     // The program may never read all of it; a reader that has gone is not our failure.
@@ -148,8 +140,15 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       if (w <= 0) break;
       done += static_cast<std::size_t>(w);
     }
-    close(in_pipe[1]);
     sigaction(SIGPIPE, &previous, nullptr);
+    if (input.kind != Input::Kind::held_open) {
+      close(in_pipe[1]);
+      in_pipe[1] = -1;
+    }
+  }
+  if (send.number != 0) {
+    std::this_thread::sleep_for(send.after);
+    kill(pid, send.number);
   }
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   if (out_pipe[0] >= 0) {
@@ -167,7 +166,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     close(out_pipe[0]);
   }
   result.exit = reap(pid, deadline);
-  if (in_pipe[1] >= 0 && input.kind == Input::Kind::held_open) close(in_pipe[1]);
+  if (in_pipe[1] >= 0) close(in_pipe[1]);
   if (!out_file.empty()) {
     std::ifstream f(out_file, std::ios::binary);
     result.output.assign(std::istreambuf_iterator<char>(f), {});

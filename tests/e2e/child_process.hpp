@@ -18,7 +18,8 @@ struct Exit {
 };
 
 // Standard input: bytes through a pipe (closed after them), a path opened for reading,
-// closed altogether, or a pipe held open with nothing in it (the program waits).
+// closed altogether, or bytes through a pipe that is then held open (the program waits
+// for more).
 struct Input {
   enum class Kind { bytes, path, closed, held_open } kind = Kind::bytes;
   std::string value;  // the bytes, or the path

@@ -27,6 +27,7 @@ class SamplerTestPlatform final : public Platform {
     const long poll = polls.fetch_add(1) + 1;
     return break_after_polls >= 0 && poll > break_after_polls;
   }
+  void deliver_pending_break() override { std::abort(); }
   [[noreturn]] void end_process(std::uint8_t) override { std::abort(); }
 };
 

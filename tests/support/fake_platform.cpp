@@ -39,7 +39,14 @@ void FakePlatform::deliver_break() {
   end_process(static_cast<std::uint8_t>(exit_keyboard_break));
 }
 
+void FakePlatform::deliver_break_if_arrived() {
+  if (break_after_polls < 0 || polls_.load(std::memory_order_relaxed) <= break_after_polls) return;
+  break_after_polls = -1;
+  deliver_break();
+}
+
 TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
+  deliver_break_if_arrived();
   ++reads;
   if (read_steps_.empty()) return {};
   ReadStep step = std::move(read_steps_.front());
@@ -68,6 +75,7 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
 }
 
 TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> source) {
+  deliver_break_if_arrived();
   const std::size_t call = write_calls_++;
   const std::string offered(source.begin(), source.end());
   writes.push_back(offered);
@@ -105,6 +113,7 @@ void FakePlatform::write_raw_byte(std::uint8_t byte) {
 }
 
 TimeOfDay FakePlatform::time_of_day() {
+  deliver_break_if_arrived();
   ++clock_reads;
   if (break_in_time_of_day) deliver_break();
   return clock;
@@ -123,6 +132,10 @@ void FakePlatform::give_back_notifications() {
 bool FakePlatform::keyboard_break_pending() const {
   if (break_after_polls < 0) return false;
   return polls_.fetch_add(1, std::memory_order_relaxed) >= break_after_polls;
+}
+
+void FakePlatform::deliver_pending_break() {
+  deliver_break_if_arrived();
 }
 
 void FakePlatform::end_process(std::uint8_t exit_status) {

@@ -82,6 +82,7 @@ class FakePlatform final : public Platform {
   void take_notifications(Runtime& runtime) override;
   void give_back_notifications() override;
   bool keyboard_break_pending() const override;
+  void deliver_pending_break() override;
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
@@ -93,6 +94,9 @@ class FakePlatform final : public Platform {
   // The Runtime whose handlers are in force, or nullptr.
   Runtime* handlers_ = nullptr;
   [[noreturn]] void deliver_break();
+  // A break that keyboard_break_pending has shown is delivered by the next read, write or
+  // clock read, or by deliver_pending_break, as on the real platform.
+  void deliver_break_if_arrived();
 
   std::deque<ReadStep> read_steps_;
   std::map<std::size_t, WriteStep> write_script_;
