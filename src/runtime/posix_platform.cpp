@@ -103,12 +103,21 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 | Without notifications taken the transfer simply blocks as usual.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::await_ready(int fd, short events) {
-  if (!catches_interrupt_) return;
+  pollfd descriptor{fd, events, 0};
+  if (!catches_interrupt_) {
+    // No break to wait for; a non-blocking descriptor still must not be polled in a busy loop.
+    while (poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
+    }
+    return;
+  }
   for (;;) {
     deliver_keyboard_break_if_recorded();
-    pollfd descriptor{fd, events, 0};
-    if (ppoll(&descriptor, 1, nullptr, &wait_mask_) >= 0 || errno != EINTR) return;
+    if (ppoll(&descriptor, 1, nullptr, &wait_mask_) >= 0) break;
+    if (errno != EINTR) return;
   }
+  // ppoll does not let a pending SIGINT in when the descriptor is ready at once: a break that
+  // came with the input (Ctrl-C and Enter together) is delivered here, before the transfer.
+  deliver_keyboard_break_if_recorded();
 }
 
 TransferResult PosixPlatform::failure(int error_number) {
@@ -239,15 +248,18 @@ bool PosixPlatform::is_device(Handle handle) {
 
 /*----------------------------------------------------------------------------------------------
 | One byte to standard output, without waiting for a keyboard break. It runs after the
-| notifications are given back, so SIGPIPE is blocked around the write and the SIGPIPE a closed
-| pipe raises is discarded: a failed report byte must not end the process by a signal.
+| notifications are given back, so SIGPIPE and SIGXFSZ are blocked around the write and the
+| signal that a closed pipe or a file size limit raises is discarded: a failed report byte must
+| not end the process by a signal.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::write_raw_byte(std::uint8_t byte) {
   const Utf8Char c = display_utf8_ ? cp866_to_utf8(byte) : Utf8Char{{byte, 0, 0}, 1};
-  const sigset_t broken_pipe = only(SIGPIPE);
+  sigset_t refused_write = only(SIGPIPE);
+  sigaddset(&refused_write, SIGXFSZ);
   sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
-  const bool was_pending = is_pending(SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &refused_write, &previous);
+  const bool pipe_was_pending = is_pending(SIGPIPE);
+  const bool size_was_pending = is_pending(SIGXFSZ);
   std::size_t written = 0;
   while (written < c.length) {
     const ssize_t put = ::write(1, c.bytes.data() + written, c.length - written);
@@ -257,7 +269,8 @@ void PosixPlatform::write_raw_byte(std::uint8_t byte) {
       break;
     }
   }
-  if (!was_pending) discard_pending(SIGPIPE);
+  if (!pipe_was_pending) discard_pending(SIGPIPE);
+  if (!size_was_pending) discard_pending(SIGXFSZ);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -274,10 +287,11 @@ TimeOfDay PosixPlatform::time_of_day() {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Takes over SIGINT and SIGPIPE for `runtime`. SIGINT is blocked in the calling thread from now
-| on and let through only inside the waits; threads started later inherit the blocked mask, so
-| the handler never runs in a worker. A SIGINT ignored at start (a job started to be immune to
-| it) stays ignored. SIGPIPE is ignored: a write to a closed pipe fails with EPIPE.
+| Takes over SIGINT, SIGPIPE and SIGXFSZ for `runtime`. SIGINT is blocked in the calling thread
+| from now on and let through only inside the waits; threads started later inherit the blocked
+| mask, so the handler never runs in a worker. A SIGINT ignored at start (a job started to be
+| immune to it) stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails
+| with EPIPE, and one past the file size limit with EFBIG, like any other refused write.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::take_notifications(Runtime& runtime) {
   runtime_ = &runtime;
@@ -287,6 +301,7 @@ void PosixPlatform::take_notifications(Runtime& runtime) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous_broken_pipe_);
+  sigaction(SIGXFSZ, &ignore, &previous_file_size_);
 
   sigaction(SIGINT, nullptr, &previous_interrupt_);
   catches_interrupt_ = previous_interrupt_.sa_handler != SIG_IGN;
@@ -322,6 +337,7 @@ void PosixPlatform::give_back_notifications() {
     catches_interrupt_ = false;
   }
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
+  sigaction(SIGXFSZ, &previous_file_size_, nullptr);
   keyboard_break_recorded.store(false);
   runtime_ = nullptr;
 }

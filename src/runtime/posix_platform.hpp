@@ -17,7 +17,8 @@
 //   at once, from any thread. SIGINT is blocked in the thread that takes the notifications, and
 //   threads it starts later inherit that; a thread started earlier must block SIGINT itself. A
 //   process started with SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone
-//   fails with EPIPE instead of ending the process.
+//   fails with EPIPE, and writing past the file size limit with EFBIG, instead of ending the
+//   process.
 // - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
 //   failure"), and the call fails with the number returned: 150 + 12 = 162.
 // - time_of_day: the local time of the real-time clock.
@@ -76,6 +77,7 @@ class PosixPlatform final : public Platform {
   sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the waits
   struct sigaction previous_interrupt_ {};
   struct sigaction previous_broken_pipe_ {};
+  struct sigaction previous_file_size_ {};
   // Bytes of a terminal line that did not fit the previous read.
   std::array<std::uint8_t, stream_buffer_size> carried_{};
   std::uint16_t carried_count_ = 0;

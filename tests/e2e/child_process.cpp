@@ -149,6 +149,12 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   if (send.number != 0) {
     std::this_thread::sleep_for(send.after);
     kill(pid, send.number);
+    if (in_pipe[1] >= 0 && !send.then_input.empty()) {
+      const ssize_t w = write(in_pipe[1], send.then_input.data(), send.then_input.size());
+      (void)w;
+      close(in_pipe[1]);
+      in_pipe[1] = -1;
+    }
   }
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   if (out_pipe[0] >= 0) {

@@ -32,10 +32,12 @@ struct Output {
   std::string value;
 };
 
-// A signal sent to the program a while after it started (number 0: none).
+// A signal sent to the program a while after it started (number 0: none), and bytes written to
+// a held-open standard input right after it, which then ends.
 struct Signal {
   int number = 0;
   std::chrono::milliseconds after{0};
+  std::string then_input;
 };
 
 struct Result {

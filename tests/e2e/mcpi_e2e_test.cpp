@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"interrupt_while_waiting",
                {I::held_open, ""},
                {O::file, ""},
-               {SIGINT, std::chrono::milliseconds(300)},
+               {SIGINT, std::chrono::milliseconds(300), ""},
                255,
                ""},
         Ending{"terminate_while_waiting",
                {I::held_open, ""},
                {O::file, ""},
-               {SIGTERM, std::chrono::milliseconds(300)},
+               {SIGTERM, std::chrono::milliseconds(300), ""},
                -SIGTERM,
                "-"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -160,7 +160,7 @@ TEST(Mcpi, KeyboardBreakWhileSamplingStillWritesTheWaitingPrompt) {
   // was waiting is written, and nothing else.
   const Result r =
       run({"/usr/bin/taskset", "-c", "0", mcpi}, {I::held_open, "2147483647\r\n"}, {O::file, ""},
-          std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(150)});
+          std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(150), ""});
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 255);
   ASSERT_GE(r.output.size(), 27u);
@@ -168,6 +168,17 @@ TEST(Mcpi, KeyboardBreakWhileSamplingStillWritesTheWaitingPrompt) {
   if (r.output.size() > 27) {
     EXPECT_TRUE(is_result_line(r.output.substr(27)));
   }
+}
+
+TEST(Mcpi, KeyboardBreakTogetherWithTheLastLineStillWritesTheWaitingOutput) {
+  // Ctrl-C and the last line arrive together while the program waits for that line: the break
+  // is taken before the line is read, and the 47 waiting bytes are written.
+  const Result r = run(mcpi_alone, {I::held_open, "10\r\n"}, {O::pipe, ""},
+                       std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(200), "\r\n"});
+  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+  EXPECT_EQ(r.exit.status, 255);
+  ASSERT_EQ(r.output.size(), 47u);
+  EXPECT_TRUE(is_result_line(r.output.substr(27)));
 }
 
 TEST(Mcpi, LargestNLiesNearPi) {
@@ -180,9 +191,10 @@ TEST(Mcpi, LargestNLiesNearPi) {
 }
 
 TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
-  // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27).
-  const Result r = run({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\"", mcpi},
-                       {I::bytes, "1000\r\n"}, {O::file, ""});
+  // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27), and the
+  // program ends with that number rather than by the signal the limit raises.
+  const Result r = run({"/bin/sh", "-c", "ulimit -f 0; exec \"$0\"", mcpi}, {I::bytes, "1000\r\n"},
+                       {O::file, ""});
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 27);
   EXPECT_EQ(r.output, "");
