@@ -7,11 +7,7 @@
 
 include(GNUInstallDirs)
 
-foreach(program IN ITEMS mcpi mcpi-vectors)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(TARGETS mcpi mcpi-vectors RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(MCPI_MAN_PAGES "")
 foreach(page IN ITEMS mcpi.1 mcpi-vectors.1)
