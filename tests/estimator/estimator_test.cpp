@@ -8,6 +8,7 @@
 
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
+#include "real/real_test_util.hpp"
 #include "support/fake_platform.hpp"
 
 namespace mcpi {
@@ -42,16 +43,6 @@ struct KnownRun {
   const char* line;
 };
 
-std::string hex(Real6 x) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (std::uint8_t b : x.bytes()) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
-
 void PrintTo(const KnownRun& k, std::ostream* os) {
   *os << "reply " << k.reply;
 }
@@ -67,7 +58,8 @@ TEST_P(KnownRuns, FileOutputIsOneWriteOfPromptAndLineAtTheEnd) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.variables.hits, k.hits);
   if (*k.estimate_bytes != '\0') {
-    EXPECT_EQ(hex(run.variables.estimate), k.estimate_bytes);
+    EXPECT_EQ(run.variables.estimate, test::real_hex(k.estimate_bytes))
+        << test::hex(run.variables.estimate);
   }
   ASSERT_EQ(run.platform.writes.size(), 1u);
   EXPECT_EQ(run.platform.writes[0], prompt + k.line + "\r\n");

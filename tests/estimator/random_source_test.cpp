@@ -9,7 +9,7 @@
 #include "estimator/jump_ahead.hpp"
 #include "estimator/random_source.hpp"
 #include "real/real6.hpp"
-#include "sampler_test_platform.hpp"
+#include "support/fake_platform.hpp"
 
 namespace mcpi {
 namespace {
@@ -88,7 +88,7 @@ TEST(SeedFromClock, BytesAreMinutesHoursHundredthsSeconds) {
   };
   for (const ClockCase& c : cases) {
     EXPECT_EQ(seed_from_time(c.time), c.seed);
-    testing::SamplerTestPlatform platform;
+    testing::FakePlatform platform;
     platform.clock = c.time;
     std::uint32_t rand_seed = 0xDEADBEEF;
     seed_from_clock(platform, rand_seed);

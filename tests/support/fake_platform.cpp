@@ -39,6 +39,12 @@ void FakePlatform::deliver_break() {
   end_process(static_cast<std::uint8_t>(exit_keyboard_break));
 }
 
+// A call during which the device reports a fault fails with the number the handler gives it.
+TransferResult FakePlatform::device_fault(std::uint16_t code) {
+  if (handlers_ == nullptr) return {0, code};
+  return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(code))};
+}
+
 void FakePlatform::deliver_break_if_arrived() {
   if (break_after_polls < 0 || polls_.load(std::memory_order_relaxed) <= break_after_polls) return;
   break_after_polls = -1;
@@ -66,8 +72,7 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
     case ReadStep::Kind::error:
       return {0, step.value};
     case ReadStep::Kind::device_fault:
-      if (handlers_ == nullptr) return {0, step.value};
-      return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(step.value))};
+      return device_fault(step.value);
     case ReadStep::Kind::keyboard_break:
       deliver_break();
   }
@@ -95,8 +100,7 @@ TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> 
     case WriteStep::Kind::error:
       return {0, step.value};
     case WriteStep::Kind::device_fault:
-      if (handlers_ == nullptr) return {0, step.value};
-      return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(step.value))};
+      return device_fault(step.value);
     case WriteStep::Kind::keyboard_break:
       deliver_break();
   }
@@ -130,6 +134,7 @@ void FakePlatform::give_back_notifications() {
 }
 
 bool FakePlatform::keyboard_break_pending() const {
+  all_polls_.fetch_add(1, std::memory_order_relaxed);
   if (break_after_polls < 0) return false;
   return polls_.fetch_add(1, std::memory_order_relaxed) >= break_after_polls;
 }

@@ -73,6 +73,8 @@ class FakePlatform final : public Platform {
   // Everything standard output received, in order: the accepted bytes and the raw bytes. Valid
   // when raw bytes come only after the last write, as in the termination sequence.
   std::string console() const { return output + raw; }
+  // How often keyboard_break_pending has been asked.
+  int polls() const { return all_polls_.load(); }
 
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
@@ -97,11 +99,13 @@ class FakePlatform final : public Platform {
   // A break that keyboard_break_pending has shown is delivered by the next read, write or
   // clock read, or by deliver_pending_break, as on the real platform.
   void deliver_break_if_arrived();
+  TransferResult device_fault(std::uint16_t code);
 
   std::deque<ReadStep> read_steps_;
   std::map<std::size_t, WriteStep> write_script_;
   std::size_t write_calls_ = 0;
-  mutable std::atomic<int> polls_{0};
+  mutable std::atomic<int> polls_{0};  // since a break was scripted
+  mutable std::atomic<int> all_polls_{0};
 };
 
 // Runs body, which must end the process; returns the status passed to end_process.
