@@ -372,12 +372,13 @@ TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsDeliveredByTheNextRead) {
   EXPECT_EQ(probe.report(), "sent\n");
 }
 
+// The report that standard output refuses reaches standard error.
 TEST(PosixPlatform, WriteToAClosedPipeFailsWithEpipeInsteadOfEndingTheProcess) {
   Probe probe({.args = {"write-until-error"}, .out = Out::broken_pipe});
   const Exit exit = probe.wait();
   EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
   EXPECT_EQ(exit.status, 32);
-  EXPECT_EQ(probe.report(), "write error 32\n");
+  EXPECT_EQ(probe.report(), "write error 32\nRuntime error 032 at 0000:0046.\r\n");
 }
 
 TEST(PosixPlatform, HungUpTerminalIsADeviceFault) {
@@ -388,7 +389,8 @@ TEST(PosixPlatform, HungUpTerminalIsADeviceFault) {
     const Exit exit = probe.wait();
     EXPECT_TRUE(exit.exited) << locale << " signal " << exit.signal;
     EXPECT_EQ(exit.status, 162) << locale;
-    EXPECT_EQ(probe.report(), "ready\nwrite error 162\n") << locale;
+    EXPECT_EQ(probe.report(), "ready\nwrite error 162\nRuntime error 162 at 0000:0046.\r\n")
+        << locale;
   }
 }
 
