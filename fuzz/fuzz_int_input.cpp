@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = e.status;
   }
   const mcpi::TextStream& stream = runtime.standard_input;
-  check(stream.buffer_pos <= stream.buffer_end && stream.buffer_end <= stream.buffer_size,
+  check(stream.buffer_pos <= stream.buffer_end && stream.buffer_end <= mcpi::stream_buffer_size,
         "buffer positions stay inside the buffer");
   const std::size_t consumed = platform.delivered - (stream.buffer_end - stream.buffer_pos);
 

@@ -78,8 +78,6 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 void start_up(Runtime& runtime, std::span<std::byte> program_variables) {
   if (!program_variables.empty())
     std::memset(program_variables.data(), 0, program_variables.size());
-  runtime.standard_input = TextStream{};
-  runtime.standard_output = TextStream{};
 
   runtime.platform->take_notifications(runtime);
   runtime.phase = RunPhase::running;

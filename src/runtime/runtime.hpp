@@ -51,8 +51,8 @@ class Runtime final : public PlatformEvents {
   TextStream standard_output{};
 };
 
-// Zeroes the program's variables and both stream records, takes over the platform's
-// notifications, and opens standard_input and standard_output.
+// Zeroes the program's variables, takes over the platform's notifications, and initialises
+// and opens standard_input and standard_output.
 void start_up(Runtime& runtime, std::span<std::byte> program_variables);
 
 [[noreturn]] void halt(Runtime& runtime, std::uint16_t code);

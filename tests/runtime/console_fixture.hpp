@@ -31,7 +31,7 @@ class Console : public ::testing::Test {
   }
   // The unread bytes of standard_input's buffer.
   std::string unread() {
-    return std::string(in().buffer + in().buffer_pos, in().buffer + in().buffer_end);
+    return std::string(in().buffer.data() + in().buffer_pos, in().buffer.data() + in().buffer_end);
   }
 };
 

@@ -155,7 +155,7 @@ TEST_F(IntInput, ReadStatements) {
     if (c.read_error != 0) p.queue_read_error(c.read_error);
     TextStream& s = rt.standard_input;
     const auto unread = [&s] {
-      return std::string(s.buffer + s.buffer_pos, s.buffer + s.buffer_end);
+      return std::string(s.buffer.data() + s.buffer_pos, s.buffer.data() + s.buffer_end);
     };
     EXPECT_EQ(read_int32(rt, s), c.value);
     EXPECT_EQ(rt.io_result, c.io_result);

@@ -21,8 +21,8 @@ TEST_F(Termination, HaltWritesPendingFileOutputAndNoReport) {
   EXPECT_EQ(platform.writes, (Strings{"abc"}));
   EXPECT_EQ(platform.raw, "");
   EXPECT_TRUE(platform.notifications_given_back);
-  EXPECT_EQ(in().mode, StreamMode::mode_closed);
-  EXPECT_EQ(out().mode, StreamMode::mode_closed);
+  EXPECT_EQ(in().mode, StreamMode::closed);
+  EXPECT_EQ(out().mode, StreamMode::closed);
   EXPECT_EQ(runtime.phase, RunPhase::terminating);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Termination, KeyboardBreakDuringTheFinalFlushEntersAgain) {
     EXPECT_EQ(p.output, "");
     EXPECT_EQ(p.raw, "");
     EXPECT_EQ(rt.io_result, error_stream_not_open);  // the second close of standard_input
-    EXPECT_EQ(rt.standard_output.mode, StreamMode::mode_closed);
+    EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_TRUE(p.notifications_given_back);
   }
 }

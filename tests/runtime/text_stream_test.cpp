@@ -27,18 +27,28 @@ TEST_F(Streams, StartUpOpensBothStandardStreams) {
   EXPECT_TRUE(platform.notifications_taken);
   for (const std::byte b : variables)
     EXPECT_EQ(b, std::byte{0});
-  EXPECT_EQ(in().mode, StreamMode::mode_input);
+  EXPECT_EQ(in().mode, StreamMode::input);
   EXPECT_EQ(in().handle, handle_input);
   EXPECT_EQ(in().transfer_fn, &read_chunk);
   EXPECT_EQ(in().flush_fn, nullptr);
-  EXPECT_EQ(out().mode, StreamMode::mode_output);
+  EXPECT_EQ(out().mode, StreamMode::output);
   EXPECT_EQ(out().handle, handle_output);
   EXPECT_EQ(out().transfer_fn, &write_device_chunk);
   EXPECT_EQ(out().flush_fn, &write_device_chunk);
-  EXPECT_EQ(out().buffer, out().storage.data());
-  EXPECT_EQ(out().buffer_size, 128);
   EXPECT_EQ(runtime.io_result, 0);
   EXPECT_EQ(runtime.phase, RunPhase::running);
+}
+
+TEST_F(Streams, ACopyOfAStreamWritesIntoItsOwnBuffer) {
+  start(false);
+  write("abc");
+  TextStream copy = out();
+  write_text(runtime, copy, "xyz", 0);
+  const auto waiting = [](const TextStream& s) {
+    return std::string(s.buffer.begin(), s.buffer.begin() + s.buffer_pos);
+  };
+  EXPECT_EQ(waiting(out()), "abc");
+  EXPECT_EQ(waiting(copy), "abcxyz");
 }
 
 TEST_F(Streams, FileOutputHasNoFlushSlot) {
@@ -71,7 +81,7 @@ TEST_F(Streams, TerminalGetsEachStatementAtItsEndFileOnlyAtClose) {
       EXPECT_EQ(p.writes, (Strings{prompt + result_text + "\r\n"}));
     }
     EXPECT_EQ(p.output, prompt + result_text + "\r\n");
-    EXPECT_EQ(rt.standard_output.mode, StreamMode::mode_closed);
+    EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_EQ(rt.io_result, 0);
   }
 }
@@ -247,7 +257,7 @@ TEST_F(Streams, OpeningAnOpenStreamClosesItFirst) {
   write("kept");
   open_input(runtime, out());
   EXPECT_EQ(platform.writes, (Strings{"kept"}));
-  EXPECT_EQ(out().mode, StreamMode::mode_input);
+  EXPECT_EQ(out().mode, StreamMode::input);
   EXPECT_EQ(out().handle, handle_input);
   EXPECT_EQ(out().buffer_pos, 0);
 }
@@ -290,7 +300,8 @@ TEST_F(Streams, EndReadLine) {
     EXPECT_EQ(rt.io_result, 0);
     EXPECT_EQ(p.reads, c.reads);
     const TextStream& s = rt.standard_input;
-    EXPECT_EQ(std::string(s.buffer + s.buffer_pos, s.buffer + s.buffer_end), c.unread);
+    EXPECT_EQ(std::string(s.buffer.data() + s.buffer_pos, s.buffer.data() + s.buffer_end),
+              c.unread);
   }
 }
 
