@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.output_is_device = (flags & 1u) != 0;
   const bool pending = (flags & 2u) != 0;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
   if (pending) runtime.io_result = 7;
   try {
     mcpi::write_real(runtime, runtime.standard_output, x, width, decimals);

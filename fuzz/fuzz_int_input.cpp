@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakePlatform platform;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
 
   std::size_t offset = 0;
   for (unsigned k = 0; k < chunk_count && offset < text.size(); ++k) {

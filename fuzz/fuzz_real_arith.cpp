@@ -87,7 +87,7 @@ template <class Operation>
 std::optional<std::uint8_t> program_level(Operation operation, Real6& value) {
   mcpi::testing::FakePlatform platform;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
   try {
     value = operation(runtime);
   } catch (const mcpi::testing::ProcessEnded& ended) {

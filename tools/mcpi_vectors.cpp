@@ -237,8 +237,8 @@ std::string answer(const std::vector<std::string_view>& f) {
     const TimeOfDay t{parse_integer<std::uint8_t>(f[1], 0, 23, "H"),
                       parse_integer<std::uint8_t>(f[2], 0, 59, "M"),
                       parse_integer<std::uint8_t>(f[3], 0, 59, "S"),
-                      parse_integer<std::uint8_t>(f[4], 0, 99, "CS")};
-    return std::to_string(seed_from_time(t));
+                      parse_integer<std::uint8_t>(f[4], 0, 99, "CS")};  // read in this order
+    return std::to_string(seed_from_time(t.hours, t.minutes, t.seconds, t.hundredths));
   }
   if (op == "next_seed") {
     expect_fields(f, 1);

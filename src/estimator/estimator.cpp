@@ -1,13 +1,16 @@
 #include "estimator/estimator.hpp"
 
-#include <span>
-
 #include "estimator/random_source.hpp"
 #include "runtime/int_input.hpp"
 #include "runtime/real_ops.hpp"
 #include "runtime/write_real.hpp"
 
 namespace mcpi {
+
+void seed_from_clock(Runtime& runtime, std::uint32_t& rand_seed) {
+  const TimeOfDay t = runtime.platform->time_of_day();
+  rand_seed = seed_from_time(t.hours, t.minutes, t.seconds, t.hundredths);
+}
 
 Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n) {
   const Real6 scaled_hits =
@@ -16,11 +19,12 @@ Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n) {
 }
 
 void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptions sampler) {
-  start_up(runtime, std::as_writable_bytes(std::span(&variables, 1)));
+  variables = EstimatorVariables{};
+  start_up(runtime);
   TextStream& input = runtime.standard_input;
   TextStream& output = runtime.standard_output;
 
-  seed_from_clock(*runtime.platform, variables.rand_seed);
+  seed_from_clock(runtime, variables.rand_seed);
 
   write_text(runtime, output, estimator_prompt, 0);
   end_write(runtime, output);
@@ -33,7 +37,6 @@ void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptio
   const HitCount count = count_hits(variables.rand_seed, variables.n, sampler);
   variables.hits = count.hits;
   variables.rand_seed = count.final_seed;
-  if (variables.n >= 1) variables.i = variables.n;
 
   variables.estimate = estimate_pi(runtime, variables.hits, variables.n);
 

@@ -151,6 +151,18 @@ TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
   EXPECT_TRUE(run.platform.raw.empty());
 }
 
+// The variables are zero when the program starts, whatever they held before.
+TEST(Estimator, VariablesStartAtZero) {
+  ProgramRun run;
+  run.variables = {.n = 7, .hits = 5, .estimate = real_one, .rand_seed = 9};
+  run.platform.queue_read_break();
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.variables.n, 0);
+  EXPECT_EQ(run.variables.hits, 0);
+  EXPECT_EQ(run.variables.estimate, real_zero);
+}
+
 TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
   ProgramRun run;
   run.platform.output_is_device = true;

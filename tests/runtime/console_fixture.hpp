@@ -17,11 +17,10 @@ class Console : public ::testing::Test {
  protected:
   FakePlatform platform;
   Runtime runtime{platform};
-  std::array<std::byte, 16> variables{};
 
   void start(bool terminal) {
     platform.output_is_device = terminal;
-    start_up(runtime, variables);
+    start_up(runtime);
   }
   TextStream& in() { return runtime.standard_input; }
   TextStream& out() { return runtime.standard_output; }

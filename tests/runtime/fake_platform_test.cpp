@@ -41,7 +41,7 @@ TEST(FakePlatform, ScriptedWritesCountEveryCall) {
 TEST(FakePlatform, BreakInTheClockReadEndsTheProgram) {
   FakePlatform p;
   Runtime rt{p};
-  start_up(rt, {});
+  start_up(rt);
   p.break_in_time_of_day = true;
   EXPECT_EQ(run_until_end([&] { p.time_of_day(); }), 255);
   EXPECT_EQ(p.status, 255);

@@ -149,7 +149,7 @@ TEST_F(IntInput, ReadStatements) {
     SCOPED_TRACE(c.name);
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     for (const std::string& chunk : c.chunks)
       p.queue_input(chunk);
     if (c.read_error != 0) p.queue_read_error(c.read_error);
@@ -252,7 +252,7 @@ TEST(IntInputProperty, MatchesAWholeStringModel) {
     }
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     std::size_t offset = 0;
     for (const std::size_t k : chunk_sizes) {
       p.queue_input(std::string_view(input).substr(offset, k));

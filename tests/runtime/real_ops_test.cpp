@@ -60,7 +60,7 @@ TEST_F(RealOps, FailuresStopAtTheCallSite) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = false;
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, "PI=", 0);
     EXPECT_EQ(run_until_end([&] { c.operation(rt); }), c.status);
     EXPECT_EQ(p.console(), std::string("PI=") + c.report);

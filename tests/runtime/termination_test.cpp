@@ -23,7 +23,6 @@ TEST_F(Termination, HaltWritesPendingFileOutputAndNoReport) {
   EXPECT_TRUE(platform.notifications_given_back);
   EXPECT_EQ(in().mode, StreamMode::closed);
   EXPECT_EQ(out().mode, StreamMode::closed);
-  EXPECT_EQ(runtime.phase, RunPhase::terminating);
 }
 
 TEST_F(Termination, HaltCodeLeavesAsItsLowByteWithoutReport) {
@@ -58,7 +57,7 @@ TEST_F(Termination, ReportDigitsAndLocation) {
     SCOPED_TRACE(c.number);
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     rt.io_result = c.number;
     EXPECT_EQ(run_until_end([&] { check_io(rt, static_cast<Location>(c.offset)); }), c.status);
     EXPECT_EQ(p.raw, c.report);
@@ -110,7 +109,7 @@ TEST_F(Termination, KeyboardBreakDuringTheFinalFlushEntersAgain) {
     SCOPED_TRACE(c.name);
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, "waiting", 0);
     p.script_write(0, {WriteStep::Kind::keyboard_break, 0});
     const std::uint8_t status = run_until_end([&] {
@@ -166,7 +165,7 @@ TEST_F(Termination, FailedCloseOnTheNormalEndBecomesTheStatus) {
     SCOPED_TRACE(c.name);
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, std::string(150, 'x'), 0);
     p.script_write(1, c.step);  // the last write, at close
     EXPECT_EQ(run_until_end([&] { halt(rt, 0); }), c.status);

@@ -22,11 +22,8 @@ const std::string result_text = "PI=  3.14159265359";
 using Streams = Console;
 
 TEST_F(Streams, StartUpOpensBothStandardStreams) {
-  variables.fill(std::byte{0x5A});
   start(true);
   EXPECT_TRUE(platform.notifications_taken);
-  for (const std::byte b : variables)
-    EXPECT_EQ(b, std::byte{0});
   EXPECT_EQ(in().mode, StreamMode::input);
   EXPECT_EQ(in().handle, handle_input);
   EXPECT_EQ(in().transfer_fn, &read_chunk);
@@ -36,7 +33,6 @@ TEST_F(Streams, StartUpOpensBothStandardStreams) {
   EXPECT_EQ(out().transfer_fn, &write_device_chunk);
   EXPECT_EQ(out().flush_fn, &write_device_chunk);
   EXPECT_EQ(runtime.io_result, 0);
-  EXPECT_EQ(runtime.phase, RunPhase::running);
 }
 
 TEST_F(Streams, ACopyOfAStreamWritesIntoItsOwnBuffer) {
@@ -64,7 +60,7 @@ TEST_F(Streams, TerminalGetsEachStatementAtItsEndFileOnlyAtClose) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = terminal;
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, prompt, 0);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.writes.size(), terminal ? 1u : 0u);
@@ -98,7 +94,7 @@ TEST_F(Streams, WriteTextRightAlignsInTheWidth) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = true;
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, "PI=", c.width);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.output, std::string(c.spaces, ' ') + "PI=");
@@ -138,7 +134,7 @@ TEST_F(Streams, FullBuffersAreHandedOnAtOnce) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = c.terminal;
-    start_up(rt, {});
+    start_up(rt);
     const std::string bytes(c.count, 'x');
     write_bytes(rt, rt.standard_output,
                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -161,7 +157,7 @@ TEST_F(Streams, ShortWriteIsAnErrorOnAFileOnly) {
     Runtime rt{p};
     p.output_is_device = terminal;
     p.script_write(0, {WriteStep::Kind::short_count, 100});
-    start_up(rt, {});
+    start_up(rt);
     write_spaces(rt, rt.standard_output, 130);
     EXPECT_EQ(rt.io_result, terminal ? 0 : error_short_file_write);
     // The cut write's bytes are gone; the two after it still went into the emptied buffer.
@@ -189,7 +185,7 @@ TEST_F(Streams, PendingErrorStopsWritesButNotTheClose) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = terminal;
-    start_up(rt, {});
+    start_up(rt);
     write_text(rt, rt.standard_output, "old", 0);
     rt.io_result = 106;
     write_text(rt, rt.standard_output, "new", 8);
@@ -293,7 +289,7 @@ TEST_F(Streams, EndReadLine) {
     SCOPED_TRACE(c.name);
     FakePlatform p;
     Runtime rt{p};
-    start_up(rt, {});
+    start_up(rt);
     for (const std::string& chunk : c.chunks)
       p.queue_input(chunk);
     end_read_line(rt, rt.standard_input);

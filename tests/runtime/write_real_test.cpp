@@ -36,7 +36,7 @@ TEST_F(WriteReal, TextIsRightAlignedAndNeverCut) {
     FakePlatform p;
     Runtime rt{p};
     p.output_is_device = true;
-    start_up(rt, {});
+    start_up(rt);
     write_real(rt, rt.standard_output, c.x, c.width, c.decimals);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.output,
