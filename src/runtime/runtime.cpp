@@ -75,7 +75,10 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 
 void start_up(Runtime& runtime) {
   runtime.platform->take_notifications(runtime);
+  open_standard_streams(runtime);
+}
 
+void open_standard_streams(Runtime& runtime) {
   init_stream(runtime.standard_input);
   open_input(runtime, runtime.standard_input);
   init_stream(runtime.standard_output);

@@ -46,9 +46,10 @@ class Runtime final : public PlatformEvents {
   TextStream standard_output{};
 };
 
-// Takes over the platform's notifications, and initialises and opens standard_input and
-// standard_output.
+// Takes over the platform's notifications, then opens the standard streams.
 void start_up(Runtime& runtime);
+// Initialises and opens standard_input for input, then standard_output for output.
+void open_standard_streams(Runtime& runtime);
 
 [[noreturn]] void halt(Runtime& runtime, std::uint16_t code);
 [[noreturn]] void run_error(Runtime& runtime, std::uint16_t number, Location site);
