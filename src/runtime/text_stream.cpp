@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/text_bytes.hpp"
 #include "runtime/runtime.hpp"
 
 namespace mcpi {
 
 namespace {
-
-inline constexpr std::uint8_t byte_cr = 0x0D;
-inline constexpr std::uint8_t byte_lf = 0x0A;
-inline constexpr std::uint8_t byte_end_of_text = 0x1A;
-inline constexpr std::uint8_t byte_space = 0x20;
 
 // ---------------------------------------------------------------------------------------------
 // run_slot: calls one operation slot of the stream. A non-zero result is stored in io_result; a
