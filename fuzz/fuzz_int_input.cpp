@@ -22,9 +22,9 @@ namespace {
 
 using mcpi::fuzz::check;
 using mcpi::fuzz::FuzzInput;
-using mcpi::testing::FakePlatform;
-using mcpi::testing::ModelOutcome;
-using mcpi::testing::ProcessEnded;
+using mcpi::test::FakePlatform;
+using mcpi::test::ModelOutcome;
+using mcpi::test::ProcessEnded;
 
 enum class InputEnd : std::uint8_t { end_of_input, read_error, device_fault, keyboard_break };
 
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const ModelOutcome want = mcpi::testing::model_statement(text, failure);
+  const ModelOutcome want = mcpi::test::model_statement(text, failure);
   if (end == InputEnd::keyboard_break && want.read_past_end) {
     check(ended && status == 255, "a keyboard break in a read ends the process with 255");
     check(platform.raw.empty(), "a keyboard break writes no report");

@@ -14,8 +14,8 @@
 namespace mcpi {
 namespace {
 
-using testing::FakePlatform;
-using testing::run_until_end;
+using test::FakePlatform;
+using test::run_until_end;
 
 const std::string prompt(estimator_prompt.begin(), estimator_prompt.end());
 
@@ -167,7 +167,7 @@ TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
   ProgramRun run;
   run.platform.output_is_device = true;
   run.platform.queue_input("10\r\n");
-  run.platform.script_write(1, {testing::WriteStep::Kind::device_fault, 9});
+  run.platform.script_write(1, {test::WriteStep::Kind::device_fault, 9});
   run.go();
   EXPECT_EQ(run.status, 159);
   EXPECT_EQ(run.platform.raw, report(159, Location::result_statement));

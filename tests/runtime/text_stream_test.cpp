@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -57,10 +57,9 @@ TEST_F(Streams, FileOutputHasNoFlushSlot) {
 TEST_F(Streams, TerminalGetsEachStatementAtItsEndFileOnlyAtClose) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = terminal;
-    start_up(rt);
+    StartedRuntime row{terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, prompt, 0);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.writes.size(), terminal ? 1u : 0u);
@@ -91,10 +90,9 @@ TEST_F(Streams, WriteTextRightAlignsInTheWidth) {
   for (const WidthCase c :
        {WidthCase{10, 7}, {3, 0}, {2, 0}, {0, 0}, {-5, 0}, {-32768, 0}, {300, 297}}) {
     SCOPED_TRACE(c.width);
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = true;
-    start_up(rt);
+    StartedRuntime row{true};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "PI=", c.width);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.output, std::string(c.spaces, ' ') + "PI=");
@@ -131,10 +129,9 @@ TEST_F(Streams, FullBuffersAreHandedOnAtOnce) {
                             FillCase{false, 128, {128}, 0}, FillCase{false, 200, {128}, 72},
                             FillCase{false, 256, {128, 128}, 0}}) {
     SCOPED_TRACE(::testing::Message() << (c.terminal ? "terminal " : "file ") << c.count);
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = c.terminal;
-    start_up(rt);
+    StartedRuntime row{c.terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     const std::string bytes(c.count, 'x');
     write_bytes(rt, rt.standard_output,
                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -182,10 +179,9 @@ TEST_F(Streams, FailedWriteStoresThePlatformNumber) {
 TEST_F(Streams, PendingErrorStopsWritesButNotTheClose) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = terminal;
-    start_up(rt);
+    StartedRuntime row{terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "old", 0);
     rt.io_result = 106;
     write_text(rt, rt.standard_output, "new", 8);
@@ -287,17 +283,15 @@ TEST_F(Streams, EndReadLine) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt);
-    for (const std::string& chunk : c.chunks)
-      p.queue_input(chunk);
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
+    p.queue_inputs(c.chunks);
     end_read_line(rt, rt.standard_input);
     EXPECT_EQ(rt.io_result, 0);
     EXPECT_EQ(p.reads, c.reads);
     const TextStream& s = rt.standard_input;
-    EXPECT_EQ(std::string(s.buffer.data() + s.buffer_pos, s.buffer.data() + s.buffer_end),
-              c.unread);
+    EXPECT_EQ(test::unread(s), c.unread);
   }
 }
 
@@ -365,4 +359,4 @@ TEST_F(Streams, ReadDeviceFaultGivesItsNumber) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test
