@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/cp866.hpp"
+#include "platform/text_bytes.hpp"
 
 namespace mcpi {
 
@@ -30,8 +31,6 @@ void record_keyboard_break(int) {
 }
 
 constexpr std::size_t max_transfer = 0xFFFF;
-constexpr std::uint8_t byte_cr = 0x0D;
-constexpr std::uint8_t byte_lf = 0x0A;
 
 bool locale_uses_utf8() {
   const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
