@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -170,9 +171,14 @@ class Probe {
     ASSERT_GE(master_, 0);
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // A probe that ended before reading (a break delivered by its first read) leaves no reader:
+  // the write then fails with EPIPE, which is no failure of the test.
   void feed(const std::string& bytes) {
     ASSERT_GE(input_, 0);
-    ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    signal(SIGPIPE, SIG_IGN);  // the probe's children set their own
+    const ssize_t put = ::write(input_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EPIPE) return;
+    ASSERT_EQ(put, static_cast<ssize_t>(bytes.size()));
   }
   void close_input() {
     close(input_);
