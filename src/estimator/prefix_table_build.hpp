@@ -14,8 +14,7 @@
 namespace mcpi {
 
 struct PrefixTable {
-  std::vector<std::uint16_t> block_inside[2];  // class_blocks entries per class
-  std::vector<std::uint32_t> group_inside[2];  // class_groups entries per class
+  std::vector<BlockGroup> groups[2];  // class_groups entries per class
 };
 
 /*----------------------------------------------------------------------------
@@ -25,7 +24,7 @@ struct PrefixTable {
 PrefixTable build_prefix_table(unsigned threads = 0);
 
 /*----------------------------------------------------------------------------
-| The source text of prefix_table.cpp for the table: the two arrays of
+| The source text of prefix_table.cpp for the table: the array of
 | prefix_table.hpp, every entry a decimal integer, so the compiled values do
 | not depend on the byte order of the machine that generated them.
 *----------------------------------------------------------------------------*/

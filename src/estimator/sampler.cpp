@@ -10,10 +10,10 @@ namespace {
 
 // Inside x-seeds of class r below block edge `edge` (0 .. class_blocks).
 std::uint32_t inside_below_edge(std::uint32_t r, std::uint32_t edge) {
-  const std::uint32_t group = edge / group_blocks;
-  std::uint32_t below = group_inside[r][group];
-  for (std::uint32_t block = group * group_blocks; block < edge; ++block)
-    below += block_inside[r][block];
+  const BlockGroup& group = prefix_table[r][edge / group_blocks];
+  std::uint32_t below = group.inside_below;
+  for (std::uint32_t k = 0; k < edge % group_blocks; ++k)
+    below += group.block_inside[k];
   return below;
 }
 

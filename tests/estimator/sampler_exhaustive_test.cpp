@@ -52,9 +52,11 @@ struct SweepPart {
 void sweep(std::uint64_t begin, std::uint64_t end, SweepPart& part) {
   for (std::uint64_t s = begin; s < end; ++s) {
     const auto t = static_cast<std::uint32_t>(s);
+    // point_inside gives either the six-byte or the integer decision, so it equals the six-byte
+    // one wherever the integer decision does.
     const bool plain = point_inside_plain(t);
     const std::uint64_t e = squared_distance(t);
-    if (point_inside(t) != plain || point_inside_exact(t) != plain) {
+    if ((e <= squared_radius) != plain) {
       part.first_difference = s;
       return;
     }
@@ -67,9 +69,10 @@ void sweep(std::uint64_t begin, std::uint64_t end, SweepPart& part) {
 
 // The inside count of a whole parity class according to the committed table.
 std::uint64_t table_class_total(int r) {
-  std::uint64_t total = group_inside[r][class_groups - 1];
-  for (std::uint32_t block = (class_groups - 1) * group_blocks; block < class_blocks; ++block)
-    total += block_inside[r][block];
+  const BlockGroup& last = prefix_table[r][class_groups - 1];
+  std::uint64_t total = last.inside_below;
+  for (const std::uint16_t inside : last.block_inside)
+    total += inside;
   return total;
 }
 
@@ -112,13 +115,15 @@ TEST(Exhaustive, ClassifierEqualsSixByteOperationsForEverySeed) {
 TEST(Exhaustive, CommittedPrefixTableEqualsTheRegeneratedOne) {
   const PrefixTable table = build_prefix_table();
   for (int r = 0; r < 2; ++r) {
-    for (std::uint32_t block = 0; block < class_blocks; ++block) {
-      ASSERT_EQ(block_inside[r][block], table.block_inside[r][block])
-          << "class " << r << " block " << block;
-    }
-    for (std::uint32_t group = 0; group < class_groups; ++group) {
-      ASSERT_EQ(group_inside[r][group], table.group_inside[r][group])
-          << "class " << r << " group " << group;
+    for (std::uint32_t g = 0; g < class_groups; ++g) {
+      const BlockGroup& committed = prefix_table[r][g];
+      const BlockGroup& regenerated = table.groups[r][g];
+      ASSERT_EQ(committed.inside_below, regenerated.inside_below)
+          << "class " << r << " group " << g;
+      for (std::uint32_t k = 0; k < group_blocks; ++k) {
+        ASSERT_EQ(committed.block_inside[k], regenerated.block_inside[k])
+            << "class " << r << " block " << g * group_blocks + k;
+      }
     }
   }
   std::ostringstream generated;

@@ -102,7 +102,8 @@ TEST(PointClassifier, SquaredDistanceAtTheEdges) {
 }
 
 // The committed table against the kernel for the first, the last (short) and random blocks of
-// both classes, and its groups against the block sums; the exhaustive test checks every entry.
+// both classes, and its group entries against the block sums; the exhaustive test checks every
+// entry.
 TEST(PrefixTable, SampledBlocksAndEveryGroupAgree) {
   std::mt19937 random(99);
   for (std::uint32_t r = 0; r < 2; ++r) {
@@ -111,15 +112,20 @@ TEST(PrefixTable, SampledBlocksAndEveryGroupAgree) {
       blocks.push_back(static_cast<std::uint32_t>(random() % class_blocks));
     for (const std::uint32_t block : blocks) {
       const auto position = static_cast<std::uint32_t>(2 * std::uint64_t{block} * block_points + r);
-      ASSERT_EQ(block_inside[r][block], count_inside(state_at(position), block_length(block)))
+      ASSERT_EQ(prefix_table[r][block / group_blocks].block_inside[block % group_blocks],
+                count_inside(state_at(position), block_length(block)))
           << "class " << r << " block " << block;
     }
     std::uint32_t below = 0;
-    for (std::uint32_t block = 0; block < class_blocks; ++block) {
-      if (block % group_blocks == 0) {
-        ASSERT_EQ(group_inside[r][block / group_blocks], below) << "class " << r;
+    for (std::uint32_t g = 0; g < class_groups; ++g) {
+      ASSERT_EQ(prefix_table[r][g].inside_below, below) << "class " << r << " group " << g;
+      for (std::uint32_t k = 0; k < group_blocks; ++k) {
+        const std::uint32_t block = g * group_blocks + k;
+        if (block >= class_blocks) {
+          ASSERT_EQ(prefix_table[r][g].block_inside[k], 0u);
+        }
+        below += prefix_table[r][g].block_inside[k];
       }
-      below += block_inside[r][block];
     }
   }
   EXPECT_LT(block_length(class_blocks - 1), block_points);
