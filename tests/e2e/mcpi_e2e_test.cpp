@@ -201,20 +201,17 @@ INSTANTIATE_TEST_SUITE_P(
                "-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Mcpi, KeyboardBreakWhileSamplingStillWritesTheWaitingPrompt) {
-  // On one core the largest N samples for about half a second; the break comes during the
-  // sampling, or, on a fast machine, at the wait for the last line. Either way the output that
-  // was waiting is written, and nothing else.
-  const Result r =
-      run({"/usr/bin/taskset", "-c", "0", mcpi}, {I::held_open, "2147483647\r\n"}, {O::file, ""},
-          std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(150), ""});
+TEST(Mcpi, KeyboardBreakAfterTheLargestCountStillWritesTheWaitingOutput) {
+  // The count for the largest N takes microseconds and makes no platform call, so the break
+  // comes at the wait for the last line: the 47 bytes waiting for the file are written, and
+  // nothing else.
+  const Result r = run(mcpi_alone, {I::held_open, "2147483647\r\n"}, {O::file, ""},
+                       std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(150), ""});
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 255);
-  ASSERT_GE(r.output.size(), 27u);
+  ASSERT_EQ(r.output.size(), 47u);
   EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-  if (r.output.size() > 27) {
-    EXPECT_TRUE(is_result_line(r.output.substr(27)));
-  }
+  EXPECT_TRUE(is_result_line(r.output.substr(27)));
 }
 
 TEST(Mcpi, KeyboardBreakTogetherWithTheLastLineStillWritesTheWaitingOutput) {
