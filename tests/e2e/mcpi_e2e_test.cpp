@@ -234,19 +234,7 @@ TEST(Mcpi, LargestNLiesNearPi) {
   EXPECT_EQ(r.output.substr(27, 10), "PI=  3.141") << r.output.substr(27);
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool thread_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool thread_sanitizer = __has_feature(thread_sanitizer);
-#else
-constexpr bool thread_sanitizer = false;
-#endif
-
 TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
-  if (thread_sanitizer) {
-    GTEST_SKIP() << "the thread sanitizer's run-time writes a file of its own before main, which "
-                    "a file size limit of 0 refuses";
-  }
   // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27), and the
   // program ends with that number rather than by the signal the limit raises.
   const Result r = run({"/bin/sh", "-c", "ulimit -f 0; exec \"$0\"", mcpi}, {I::bytes, "1000\r\n"},
