@@ -1,6 +1,5 @@
 // mcpi-prefix-table: derives the prefix-count table from the classifier and writes it as C++
 // source, to the file named by the argument or to standard output.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -8,7 +7,7 @@
 
 int main(int argc, char** argv) {
   if (argc > 2) {
-    std::fprintf(stderr, "usage: mcpi-prefix-table [OUTPUT]\n");
+    std::cerr << "usage: mcpi-prefix-table [OUTPUT]\n";
     return 2;
   }
   const mcpi::PrefixTable table = mcpi::build_prefix_table();
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
   mcpi::write_prefix_table_source(table, out);
   out.close();
   if (!out) {
-    std::fprintf(stderr, "mcpi-prefix-table: cannot write %s\n", argv[1]);
+    std::cerr << "mcpi-prefix-table: cannot write " << argv[1] << "\n";
     return 1;
   }
   return 0;
