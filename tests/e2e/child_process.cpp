@@ -49,6 +49,15 @@ Exit reap(int pid, Clock::time_point deadline) {
   }
 }
 
+// The argument or environment array of an exec call over `words`.
+std::vector<char*> null_terminated(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& w : words)
+    pointers.push_back(w.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 std::string temp_path() {
   char name[] = "/tmp/mcpi-e2e-XXXXXX";
   const int fd = mkstemp(name);
@@ -117,10 +126,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     // Let the child see the default SIGPIPE action, as a shell would give it.
     signal(SIGPIPE, SIG_DFL);
     std::vector<std::string> words = argv;
-    std::vector<char*> pointers;
-    for (std::string& w : words)
-      pointers.push_back(w.data());
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = null_terminated(words);
     execv(pointers[0], pointers.data());
     _exit(127);
   }
@@ -181,19 +187,16 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   return result;
 }
 
-Terminal::Terminal(const std::string& program, const std::vector<std::string>& environment) {
+Terminal::Terminal(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment) {
   winsize size{24, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
     std::vector<std::string> env_copy = environment;
-    std::vector<char*> envp;
-    for (std::string& e : env_copy)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    execve(argv[0], argv, envp.data());
+    std::vector<std::string> words = argv;
+    const std::vector<char*> pointers = null_terminated(words);
+    execve(pointers[0], pointers.data(), null_terminated(env_copy).data());
     _exit(127);
   }
 }

@@ -51,7 +51,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
 // A program running on a pseudo-terminal.
 class Terminal {
  public:
-  Terminal(const std::string& program, const std::vector<std::string>& environment);
+  Terminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
