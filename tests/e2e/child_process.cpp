@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/emulator.hpp"
+
 namespace mcpi::e2e {
 namespace {
 
@@ -153,7 +155,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     }
   }
   if (send.number != 0) {
-    std::this_thread::sleep_for(send.after);
+    std::this_thread::sleep_for(send.after + test::start_allowance());
     kill(pid, send.number);
     if (in_pipe[1] >= 0 && !send.then_input.empty()) {
       const ssize_t w = write(in_pipe[1], send.then_input.data(), send.then_input.size());

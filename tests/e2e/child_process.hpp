@@ -32,8 +32,9 @@ struct Output {
   std::string value;
 };
 
-// A signal sent to the program a while after it started (number 0: none), and bytes written to
-// a held-open standard input right after it, which then ends.
+// A signal sent to the program a while after it started (number 0: none; under an emulator the
+// while is longer by the emulator's start allowance), and bytes written to a held-open standard
+// input right after it, which then ends.
 struct Signal {
   int number = 0;
   std::chrono::milliseconds after{0};

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mcpi::test {
@@ -20,6 +22,13 @@ inline std::vector<std::string> program_command(const std::string& path) {
   }
   words.push_back(path);
   return words;
+}
+
+// How much longer the emulator may take to start a program than the system does: a test that
+// signals a program a while after starting it waits this much more, so that the signal still
+// finds the program running its own code.
+inline std::chrono::milliseconds start_allowance() {
+  return std::chrono::milliseconds(std::string_view(MCPI_EMULATOR).empty() ? 0 : 1000);
 }
 
 }  // namespace mcpi::test
