@@ -28,8 +28,8 @@
 namespace {
 
 using mcpi::fuzz::check;
-using mcpi::testing::FakePlatform;
-using mcpi::testing::WriteStep;
+using mcpi::test::FakePlatform;
+using mcpi::test::WriteStep;
 
 struct ReadStep {
   enum class Kind : std::uint8_t { bytes, end_of_input, error, device_fault, keyboard_break } kind;
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t status = 0;
   try {
     mcpi::run_estimator(runtime, variables, options);
-  } catch (const mcpi::testing::ProcessEnded& e) {
+  } catch (const mcpi::test::ProcessEnded& e) {
     ended = true;
     status = e.status;
   }

@@ -12,11 +12,11 @@
 
 namespace mcpi {
 
-// The program's variables. start_up zeroes them; the hit count relies on that. The coordinates
-// of the current point are not kept: the sampler decides each point from its seed alone.
+// The program's variables; run_estimator zeroes them first. The sampler delivers the hit count
+// and the generator's final state whole, and the coordinates of a point are not kept: it is
+// decided from its seed alone.
 struct EstimatorVariables {
   std::int32_t n;           // the number of points typed by the user
-  std::int32_t i;           // the number of the last point drawn
   std::int32_t hits;        // points inside or on the circle
   Real6 estimate;           // 4 x hits / n
   std::uint32_t rand_seed;  // the generator's state
@@ -28,6 +28,20 @@ inline constexpr std::array<std::uint8_t, 27> estimator_prompt = {
     0xE1, 0xE2, 0xA2, 0xAE, 0x20, 0xE2, 0xAE, 0xE7, 0xA5, 0xAA, 0x20, 0x4E, 0x3D};
 inline constexpr std::int16_t estimate_width = 15;
 inline constexpr std::int16_t estimate_decimals = 11;
+
+// Sets rand_seed from the platform's time of day. The clock read cannot fail.
+void seed_from_clock(Runtime& runtime, std::uint32_t& rand_seed);
+
+// The program's statements on the standard streams, in the order it runs them. Each leaves a
+// failure in io_result; the program follows each with check_io at its own location.
+// The prompt, handed on at once on a terminal.
+void prompt_statement(Runtime& runtime);
+// N: read_int32, then the rest of its line is discarded.
+std::int32_t input_statement(Runtime& runtime);
+// "PI=" and the estimate in estimate_width columns with estimate_decimals decimals, CR LF.
+void result_statement(Runtime& runtime, Real6 estimate);
+// One more line, read and discarded.
+void final_statement(Runtime& runtime);
 
 // 4 x hits / n. The product is formed as hits x 4.0 in Real6, which is exact and gives the
 // bytes of the 32-bit product 4 x hits wherever that fits, and stays right where it would not.

@@ -19,10 +19,7 @@ class PlatformEvents {
   virtual std::uint16_t on_device_fault(std::uint8_t fault_code) = 0;
 
  protected:
-  PlatformEvents() = default;
-  PlatformEvents(const PlatformEvents&) = default;
-  PlatformEvents& operator=(const PlatformEvents&) = default;
-  ~PlatformEvents() = default;
+  ~PlatformEvents() = default;  // not deleted through this interface
 };
 
 }  // namespace mcpi

@@ -1,7 +1,6 @@
 #include "runtime/runtime.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace mcpi {
@@ -53,7 +52,6 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 // ---------------------------------------------------------------------------------------------
 [[noreturn]] void terminate_program(Runtime& runtime, std::uint16_t number, ErrorLocation location,
                                     bool normal_end) {
-  runtime.phase = RunPhase::terminating;
   runtime.exit_code = number;
   runtime.error_location = location;
 
@@ -75,15 +73,12 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 
 }  // namespace
 
-void start_up(Runtime& runtime, std::span<std::byte> program_variables) {
-  if (!program_variables.empty())
-    std::memset(program_variables.data(), 0, program_variables.size());
-  runtime.standard_input = TextStream{};
-  runtime.standard_output = TextStream{};
-
+void start_up(Runtime& runtime) {
   runtime.platform->take_notifications(runtime);
-  runtime.phase = RunPhase::running;
+  open_standard_streams(runtime);
+}
 
+void open_standard_streams(Runtime& runtime) {
   init_stream(runtime.standard_input);
   open_input(runtime, runtime.standard_input);
   init_stream(runtime.standard_output);

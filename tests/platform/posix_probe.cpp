@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "write-until-error") signal(SIGHUP, SIG_IGN);
 
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
 
   if (mode == "read" && argc == 4) {
     const auto size = static_cast<std::size_t>(std::atoi(argv[2]));

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.hpp"
 #include "runtime/runtime.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -21,9 +21,8 @@ TEST_F(Termination, HaltWritesPendingFileOutputAndNoReport) {
   EXPECT_EQ(platform.writes, (Strings{"abc"}));
   EXPECT_EQ(platform.raw, "");
   EXPECT_TRUE(platform.notifications_given_back);
-  EXPECT_EQ(in().mode, StreamMode::mode_closed);
-  EXPECT_EQ(out().mode, StreamMode::mode_closed);
-  EXPECT_EQ(runtime.phase, RunPhase::terminating);
+  EXPECT_EQ(in().mode, StreamMode::closed);
+  EXPECT_EQ(out().mode, StreamMode::closed);
 }
 
 TEST_F(Termination, HaltCodeLeavesAsItsLowByteWithoutReport) {
@@ -56,9 +55,9 @@ TEST_F(Termination, ReportDigitsAndLocation) {
            ReportCase{256, 0xF00F, "Runtime error 000 at 0000:F00F.\r\n", 0},
        }) {
     SCOPED_TRACE(c.number);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     rt.io_result = c.number;
     EXPECT_EQ(run_until_end([&] { check_io(rt, static_cast<Location>(c.offset)); }), c.status);
     EXPECT_EQ(p.raw, c.report);
@@ -108,9 +107,9 @@ TEST_F(Termination, KeyboardBreakDuringTheFinalFlushEntersAgain) {
   };
   for (const Case c : {Case{"halt", false}, Case{"run_error", true}}) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "waiting", 0);
     p.script_write(0, {WriteStep::Kind::keyboard_break, 0});
     const std::uint8_t status = run_until_end([&] {
@@ -122,7 +121,7 @@ TEST_F(Termination, KeyboardBreakDuringTheFinalFlushEntersAgain) {
     EXPECT_EQ(p.output, "");
     EXPECT_EQ(p.raw, "");
     EXPECT_EQ(rt.io_result, error_stream_not_open);  // the second close of standard_input
-    EXPECT_EQ(rt.standard_output.mode, StreamMode::mode_closed);
+    EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_TRUE(p.notifications_given_back);
   }
 }
@@ -164,9 +163,9 @@ TEST_F(Termination, FailedCloseOnTheNormalEndBecomesTheStatus) {
                 "Runtime error 152 at 0000:0198.\r\n"},
        }) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, std::string(150, 'x'), 0);
     p.script_write(1, c.step);  // the last write, at close
     EXPECT_EQ(run_until_end([&] { halt(rt, 0); }), c.status);
@@ -202,4 +201,4 @@ TEST_F(Termination, KeyboardBreakKeeps255WhenTheCloseFails) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

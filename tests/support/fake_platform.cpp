@@ -6,10 +6,15 @@
 
 #include "runtime/runtime.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 void FakePlatform::queue_input(std::string_view bytes) {
   read_steps_.push_back({ReadStep::Kind::bytes, std::string(bytes), 0});
+}
+
+void FakePlatform::queue_inputs(const std::vector<std::string>& chunks) {
+  for (const std::string& chunk : chunks)
+    queue_input(chunk);
 }
 
 void FakePlatform::queue_end_of_input() {
@@ -139,4 +144,4 @@ std::uint8_t run_until_end(const std::function<void()>& body) {
   return 0;
 }
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -20,7 +20,7 @@
 
 #include "platform/platform.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 struct ProcessEnded {  // thrown by end_process
   std::uint8_t status;
@@ -42,7 +42,8 @@ class FakePlatform final : public Platform {
   // end of input.
   void queue_input(std::string_view bytes);  // one read delivers these bytes; if the read asks
                                              // for fewer, the rest stays queued as the next step
-  void queue_end_of_input();                 // one read that returns 0 bytes
+  void queue_inputs(const std::vector<std::string>& chunks);  // queue_input for each, in order
+  void queue_end_of_input();                                  // one read that returns 0 bytes
   void queue_read_error(std::uint16_t error);
   void queue_read_device_fault(std::uint8_t code);  // calls on_device_fault, the read fails with it
   void queue_read_break();                          // calls on_keyboard_break inside the read
@@ -100,4 +101,4 @@ class FakePlatform final : public Platform {
 // Runs body, which must end the process; returns the status passed to end_process.
 std::uint8_t run_until_end(const std::function<void()>& body);
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test
