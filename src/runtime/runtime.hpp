@@ -27,7 +27,8 @@ inline constexpr std::uint16_t error_overflow = 205;
 inline constexpr std::uint16_t exit_keyboard_break = 255;
 
 // The platform's notifications arrive here: a keyboard break ends the program with status 255
-// and no report; a device fault makes the call fail with 150 + the fault code mod 32.
+// and no report (and is declined once it is ending so); a device fault makes the call fail with 150
+// + the fault code mod 32.
 class Runtime final : public PlatformEvents {
  public:
   explicit Runtime(Platform& platform) noexcept : platform(&platform) {}
@@ -35,7 +36,7 @@ class Runtime final : public PlatformEvents {
   Runtime& operator=(const Runtime&) = delete;
   ~Runtime() = default;
 
-  [[noreturn]] void on_keyboard_break() override;
+  void on_keyboard_break() override;
   std::uint16_t on_device_fault(std::uint8_t fault_code) override;
 
   Platform* platform;
