@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Reliability checks, run after the main tests (build/release must exist):
 #   (a) every libFuzzer target for a bounded time on a copy of its seed corpus;
-#   (b) the tests under the thread sanitizer (the sampler's threads);
-#   (c) the release mcpi under valgrind with piped input, on one thread and on several;
-#   (d) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/.
+#   (b) the release mcpi under valgrind with piped input, for a short and the largest N;
+#   (c) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/.
 # Every stage runs; the script fails if any of them found something.
 # MCPI_FUZZ_SECONDS sets the time per fuzz target (default 60), MCPI_RELEASE_DIR the release
 # build (default build/release).
@@ -47,13 +46,9 @@ for t in "${fuzz_targets[@]}"; do
   fi
 done
 
-# (b) Thread sanitizer: the tests without the exhaustive sweep.
-stage "thread sanitizer"
-cmake --workflow --preset tsan || failed+=("tsan")
-
-# (c) Valgrind: a single-threaded and a multi-threaded run of the release program.
+# (b) Valgrind: a run that counts directly and one that reads the table at both ends.
 stage "valgrind"
-for reply in 1000 5000000; do
+for reply in 1000 2147483647; do
   if printf '%s\r\n\r\n' "$reply" |
     valgrind --error-exitcode=1 --leak-check=full -q "$release"/bin/mcpi >"$work/valgrind.out"; then
     echo "mcpi, N = $reply: clean ($(tail -c 20 "$work/valgrind.out" | tr -d '\r\n'))"
@@ -63,7 +58,7 @@ for reply in 1000 5000000; do
   fi
 done
 
-# (d) Static analysis. clang-tidy reads the compile commands of the release build.
+# (c) Static analysis. clang-tidy reads the compile commands of the release build.
 stage "clang-tidy"
 if [ ! -f "$release"/compile_commands.json ]; then
   cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null

@@ -39,7 +39,7 @@ void final_statement(Runtime& runtime) {
   end_read_line(runtime, runtime.standard_input);
 }
 
-void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptions sampler) {
+void run_estimator(Runtime& runtime, EstimatorVariables& variables) {
   variables = EstimatorVariables{};
   start_up(runtime);
   seed_from_clock(runtime, variables.rand_seed);
@@ -50,7 +50,7 @@ void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptio
   variables.n = input_statement(runtime);
   check_io(runtime, Location::input_statement);
 
-  const HitCount count = count_hits(variables.rand_seed, variables.n, sampler);
+  const HitCount count = count_hits(variables.rand_seed, variables.n);
   variables.hits = count.hits;
   variables.rand_seed = count.final_seed;
 

@@ -48,8 +48,6 @@ void final_statement(Runtime& runtime);
 Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n);
 
 // The program's entry: runs start-up, the dialogue and the estimate, and ends the process.
-// `sampler` chooses the sampling kernel and thread count; results never depend on it.
-[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables,
-                                SamplerOptions sampler = {});
+[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables);
 
 }  // namespace mcpi

@@ -202,21 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
                "-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Mcpi, KeyboardBreakWhileSamplingStillWritesTheWaitingPrompt) {
-  // On one core the largest N samples for about half a second; the break comes during the
-  // sampling, or, on a fast machine, at the wait for the last line. Either way the output that
-  // was waiting is written, and nothing else.
-  std::vector<std::string> on_one_core = {"/usr/bin/taskset", "-c", "0"};
-  on_one_core.insert(on_one_core.end(), mcpi_alone.begin(), mcpi_alone.end());
-  const Result r = run(on_one_core, {I::held_open, "2147483647\r\n"}, {O::file, ""},
+TEST(Mcpi, KeyboardBreakAfterTheLargestCountStillWritesTheWaitingOutput) {
+  // The count for the largest N takes microseconds and makes no platform call, so the break
+  // comes at the wait for the last line: the 47 bytes waiting for the file are written, and
+  // nothing else.
+  const Result r = run(mcpi_alone, {I::held_open, "2147483647\r\n"}, {O::file, ""},
                        std::chrono::seconds(30), {SIGINT, std::chrono::milliseconds(150), ""});
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 255);
-  ASSERT_GE(r.output.size(), 27u);
+  ASSERT_EQ(r.output.size(), 47u);
   EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-  if (r.output.size() > 27) {
-    EXPECT_TRUE(is_result_line(r.output.substr(27)));
-  }
+  EXPECT_TRUE(is_result_line(r.output.substr(27)));
 }
 
 TEST(Mcpi, KeyboardBreakTogetherWithTheLastLineStillWritesTheWaitingOutput) {
@@ -239,19 +235,7 @@ TEST(Mcpi, LargestNLiesNearPi) {
   EXPECT_EQ(r.output.substr(27, 10), "PI=  3.141") << r.output.substr(27);
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool thread_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool thread_sanitizer = __has_feature(thread_sanitizer);
-#else
-constexpr bool thread_sanitizer = false;
-#endif
-
 TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
-  if (thread_sanitizer) {
-    GTEST_SKIP() << "the thread sanitizer's run-time writes a file of its own before main, which "
-                    "a file size limit of 0 refuses";
-  }
   // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27), and the
   // program ends with that number rather than by the signal the limit raises.
   std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -f 0; exec \"$0\" \"$@\""};

@@ -25,8 +25,8 @@ struct ProgramRun {
   EstimatorVariables variables{};
   std::uint8_t status = 0;
 
-  void go(SamplerOptions options = {}) {
-    status = run_until_end([&] { run_estimator(runtime, variables, options); });
+  void go() {
+    status = run_until_end([&] { run_estimator(runtime, variables); });
   }
 };
 
@@ -161,6 +161,20 @@ TEST(Estimator, VariablesStartAtZero) {
   EXPECT_EQ(run.variables.n, 0);
   EXPECT_EQ(run.variables.hits, 0);
   EXPECT_EQ(run.variables.estimate, real_zero);
+}
+
+// The count makes no platform call: a break that arrives during it is taken at the next one,
+// here the read of the last line, and the waiting output is written.
+TEST(Estimator, KeyboardBreakAfterTheCountIsTakenAtTheNextPlatformCall) {
+  ProgramRun run;
+  run.platform.queue_input("2147483647\r\n");
+  run.platform.queue_read_break();
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  ASSERT_EQ(run.platform.output.size(), 47u);
+  EXPECT_EQ(run.platform.output.substr(0, 27), prompt);
+  EXPECT_EQ(run.platform.output.substr(27, 5), "PI=  ");
+  EXPECT_TRUE(run.platform.raw.empty());
 }
 
 TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
