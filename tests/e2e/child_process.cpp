@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/emulator.hpp"
+
 namespace mcpi::e2e {
 namespace {
 
@@ -49,6 +51,15 @@ Exit reap(int pid, Clock::time_point deadline) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+// The argument or environment array of an exec call over `words`.
+std::vector<char*> null_terminated(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& w : words)
+    pointers.push_back(w.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 // Waits `gap` without sleeping, which would take much longer than a few microseconds.
@@ -177,10 +188,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     // Let the child see the default SIGPIPE action, as a shell would give it.
     signal(SIGPIPE, SIG_DFL);
     std::vector<std::string> words = argv;
-    std::vector<char*> pointers;
-    for (std::string& w : words)
-      pointers.push_back(w.data());
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = null_terminated(words);
     execv(pointers[0], pointers.data());
     _exit(127);
   }
@@ -209,7 +217,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   close(err_pipe[1]);
   if (terminal[1] >= 0) close(terminal[1]);
   if (send.number != 0) {
-    std::this_thread::sleep_for(send.after);
+    std::this_thread::sleep_for(send.after + test::start_allowance());
     for (int i = 0; i < send.count; ++i) {
       if (i > 0) spin(send.gap);
       kill(pid, send.number);
@@ -243,19 +251,16 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   return result;
 }
 
-Terminal::Terminal(const std::string& program, const std::vector<std::string>& environment) {
+Terminal::Terminal(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment) {
   winsize size{24, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
     std::vector<std::string> env_copy = environment;
-    std::vector<char*> envp;
-    for (std::string& e : env_copy)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    execve(argv[0], argv, envp.data());
+    std::vector<std::string> words = argv;
+    const std::vector<char*> pointers = null_terminated(words);
+    execve(pointers[0], pointers.data(), null_terminated(env_copy).data());
     _exit(127);
   }
 }

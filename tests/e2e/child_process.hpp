@@ -34,8 +34,9 @@ struct Output {
   std::string value;
 };
 
-// A signal sent to the program a while after it started (number 0: none), `count` times, `gap`
-// apart, and bytes written to a held-open standard input right after it, which then ends.
+// A signal sent to the program a while after it started (number 0: none; under an emulator the
+// while is longer by the emulator's start allowance), `count` times, `gap` apart, and bytes
+// written to a held-open standard input right after it, which then ends.
 struct Signal {
   int number = 0;
   std::chrono::milliseconds after{0};
@@ -56,7 +57,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
 // A program running on a pseudo-terminal.
 class Terminal {
  public:
-  Terminal(const std::string& program, const std::vector<std::string>& environment);
+  Terminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

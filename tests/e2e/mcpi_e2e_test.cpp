@@ -10,12 +10,13 @@
 #include <thread>
 
 #include "child_process.hpp"
+#include "support/emulator.hpp"
 
 namespace mcpi::e2e {
 namespace {
 
 const std::string mcpi = MCPI_PROGRAM;
-const std::vector<std::string> mcpi_alone = {mcpi};
+const std::vector<std::string> mcpi_alone = test::program_command(mcpi);
 const std::string prompt_cp866 =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
     "\xAA\x20\x4E\x3D";
@@ -237,8 +238,9 @@ TEST(Mcpi, LargestNLiesNearPi) {
 TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   // A file size limit of 0 refuses the close's write of all 47 bytes with EFBIG (27), and the
   // program ends with that number rather than by the signal the limit raises.
-  const Result r = run({"/bin/sh", "-c", "ulimit -f 0; exec \"$0\"", mcpi}, {I::bytes, "1000\r\n"},
-                       {O::file, ""});
+  std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -f 0; exec \"$0\" \"$@\""};
+  limited.insert(limited.end(), mcpi_alone.begin(), mcpi_alone.end());
+  const Result r = run(limited, {I::bytes, "1000\r\n"}, {O::file, ""});
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 27);
   EXPECT_EQ(r.output, "");
@@ -263,7 +265,9 @@ class McpiCommandLine : public ::testing::TestWithParam<CommandLine> {};
 
 TEST_P(McpiCommandLine, IsAnsweredOrIgnored) {
   const CommandLine& c = GetParam();
-  const Result r = run(c.argv, {I::bytes, "1000\r\n"}, c.output);
+  std::vector<std::string> argv = test::program_command(c.argv.front());
+  argv.insert(argv.end(), c.argv.begin() + 1, c.argv.end());
+  const Result r = run(argv, {I::bytes, "1000\r\n"}, c.output);
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, c.status);
   if (c.output_start == result_line) {
@@ -315,7 +319,7 @@ bool shows_result_line(const std::string& screen) {
 }
 
 TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
-  Terminal t(mcpi, utf8_terminal());
+  Terminal t(mcpi_alone, utf8_terminal());
   ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
   t.type("1000\r");
   ASSERT_TRUE(t.wait_for("PI=  ")) << t.screen();
@@ -329,7 +333,7 @@ TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
 }
 
 TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
-  Terminal t(mcpi, utf8_terminal());
+  Terminal t(mcpi_alone, utf8_terminal());
   ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
   // The number's read and then its line's read each take one end of input (Ctrl-D).
   t.type("\x04");
@@ -345,7 +349,7 @@ TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
 TEST(McpiOnATerminal, KeyboardBreakAtEitherWaitAndDuringOutputEndsWith255AndNoReport) {
   enum class When { waiting_for_n, waiting_for_enter, output_stopped };
   for (When when : {When::waiting_for_n, When::waiting_for_enter, When::output_stopped}) {
-    Terminal t(mcpi, utf8_terminal());
+    Terminal t(mcpi_alone, utf8_terminal());
     ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
     if (when == When::waiting_for_enter) {
       t.type("10\r");

@@ -22,6 +22,7 @@
 
 #include "platform/cp866.hpp"
 #include "platform/posix_platform.hpp"
+#include "support/emulator.hpp"
 
 namespace {
 
@@ -92,7 +93,7 @@ class Probe {
     for (auto& e : environment)
       envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {MCPI_POSIX_PROBE};
+    std::vector<std::string> args = mcpi::test::program_command(MCPI_POSIX_PROBE);
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (auto& a : args)
