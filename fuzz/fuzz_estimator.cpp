@@ -5,11 +5,11 @@
 // must be a prefix of prompt and result line, none offered twice; the 33-byte report must come
 // exactly when the status calls for one; a normal end must carry the plain loop's hit count.
 //
-// Input layout: flags; a poll byte (>= 0x80: a keyboard break after (byte & 7) polls of the
-// sampler); hours, minutes, seconds, hundredths; sampler threads and kernel; N (32 bits: the low
-// ones mod 10^5, shifted right by the top four, so most runs are short); leading blanks; the byte
-// after the number; up to three read faults and up to three write faults (three bytes each: where,
-// what, value); chunk sizes; then further input bytes.
+// Input layout: flags; a byte no longer used, kept so that the corpus keeps its meaning; hours,
+// minutes, seconds, hundredths; sampler threads and kernel; N (32 bits: the low ones mod 10^5,
+// shifted right by the top four, so most runs are short); leading blanks; the byte after the
+// number; up to three read faults and up to three write faults (three bytes each: where, what,
+// value); chunk sizes; then further input bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +63,7 @@ bool allowed_status(std::uint8_t status, const std::vector<std::uint8_t>& inject
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mcpi::fuzz::FuzzInput in(data, size);
   const std::uint8_t flags = in.byte();
-  const std::uint8_t polls = in.byte();
+  in.byte();
   mcpi::TimeOfDay clock;
   clock.hours = static_cast<std::uint8_t>(in.byte() % 24);
   clock.minutes = static_cast<std::uint8_t>(in.byte() % 60);
@@ -120,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.output_is_device = (flags & 1u) != 0;
   platform.break_in_time_of_day = (flags & 0x10u) != 0 && (flags & 0x20u) != 0;
   platform.clock = clock;
-  platform.break_after_polls = polls >= 0x80 ? polls & 7 : -1;
   for (const ReadStep& step : steps) {
     switch (step.kind) {
       case ReadStep::Kind::bytes:

@@ -1,7 +1,7 @@
 // mcpi: the estimator on this operating system. Reads no command line, no environment of its
 // own and no files: only standard input and the clock.
 #include "estimator/estimator.hpp"
-#include "runtime/posix_platform.hpp"
+#include "platform/posix_platform.hpp"
 
 namespace {
 mcpi::PosixPlatform platform;

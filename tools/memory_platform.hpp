@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace mcpi {
 
@@ -34,10 +34,8 @@ class MemoryPlatform final : public Platform {
   bool is_device(Handle) override { return true; }
   void write_raw_byte(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
   TimeOfDay time_of_day() override { return {}; }
-  void take_notifications(Runtime&) override {}
+  void take_notifications(PlatformEvents&) override {}
   void give_back_notifications() override {}
-  bool keyboard_break_pending() const override { return false; }
-  void deliver_pending_break() override {}
   [[noreturn]] void end_process(std::uint8_t status) override { throw Ended{status}; }
 
   // Bytes handed out by reads so far.

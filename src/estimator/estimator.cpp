@@ -30,14 +30,7 @@ void run_estimator(Runtime& runtime, EstimatorVariables& variables, SamplerOptio
   end_read_line(runtime, input);
   check_io(runtime, Location::input_statement);
 
-  sampler.break_source = runtime.platform;
   const HitCount count = count_hits(variables.rand_seed, variables.n, sampler);
-  if (count.interrupted) {
-    // The break the sampler stopped for is delivered now, so that the termination sequence's
-    // own writes do not take it for a second one.
-    runtime.platform->deliver_pending_break();
-    on_keyboard_break(runtime);
-  }
   variables.hits = count.hits;
   variables.rand_seed = count.final_seed;
   if (variables.n >= 1) variables.i = variables.n;

@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/platform.hpp"
 #include "real/real6.hpp"
-#include "runtime/platform.hpp"
 
 namespace mcpi {
 

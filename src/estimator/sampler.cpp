@@ -13,7 +13,7 @@ namespace mcpi {
 namespace {
 
 // A chunk takes about a millisecond on one core with the scalar kernel, a fraction of that
-// with the vector kernel: short enough for a keyboard break to stop every worker at once.
+// with the vector kernel: short enough to share the points evenly among the workers.
 constexpr std::uint64_t chunk_points = std::uint64_t{1} << 20;
 // Each further worker must have at least this much to do, so a small run stays on one thread.
 constexpr std::uint64_t points_per_worker = std::uint64_t{1} << 21;
@@ -26,18 +26,12 @@ struct SampleRun {
   std::uint32_t first_x_seed;
   std::uint64_t points;
   std::uint64_t chunks;
-  const Platform* break_source;
   std::atomic<std::uint64_t> next_chunk{0};
   std::atomic<std::uint64_t> hits{0};
-  std::atomic<bool> interrupted{false};
 
   void work() {
     std::uint64_t inside = 0;
     for (;;) {
-      if (break_source != nullptr && break_source->keyboard_break_pending()) {
-        interrupted.store(true, std::memory_order_relaxed);
-      }
-      if (interrupted.load(std::memory_order_relaxed)) break;
       const std::uint64_t chunk = next_chunk.fetch_add(1, std::memory_order_relaxed);
       if (chunk >= chunks) break;
       const std::uint64_t start = chunk * chunk_points;
@@ -68,7 +62,6 @@ HitCount count_hits(std::uint32_t seed, std::int32_t n, const SamplerOptions& op
       .first_x_seed = seed_after(seed),
       .points = points,
       .chunks = (points + chunk_points - 1) / chunk_points,
-      .break_source = options.break_source,
   };
 
   const unsigned workers = worker_count(options.threads, points);
@@ -85,10 +78,6 @@ HitCount count_hits(std::uint32_t seed, std::int32_t n, const SamplerOptions& op
   for (std::thread& helper : helpers)
     helper.join();
 
-  if (run.interrupted.load()) {
-    result.interrupted = true;
-    return result;
-  }
   result.hits = static_cast<std::int32_t>(run.hits.load());
   result.final_seed = apply(jump_ahead(2 * points), seed);
   return result;

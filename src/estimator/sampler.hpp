@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "estimator/sampling_loop.hpp"
-#include "runtime/platform.hpp"
 
 namespace mcpi {
 
@@ -17,16 +16,13 @@ enum class SamplerKernel : std::uint8_t { automatic, scalar, simd };
 struct SamplerOptions {
   unsigned threads = 0;  // 0: std::thread::hardware_concurrency()
   SamplerKernel kernel = SamplerKernel::automatic;
-  const Platform* break_source = nullptr;  // polled between chunks when set
 };
 
 /*----------------------------------------------------------------------------
 | The hits among n points drawn from rand_seed = seed, and the rand_seed the
 | plain loop leaves behind; n < 1 draws nothing. Runs on one thread for small
 | n, otherwise splits the points into chunks taken by options.threads
-| workers. When break_source reports a keyboard break, every worker stops
-| before its next chunk (within a few milliseconds) and the result has
-| interrupted = true, hits = 0 and final_seed = seed.
+| workers.
 *----------------------------------------------------------------------------*/
 HitCount count_hits(std::uint32_t seed, std::int32_t n, const SamplerOptions& options = {});
 

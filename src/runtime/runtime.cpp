@@ -102,11 +102,11 @@ void check_io(Runtime& runtime, Location site) {
   if (runtime.io_result != 0) run_error(runtime, runtime.io_result, site);
 }
 
-void on_keyboard_break(Runtime& runtime) {
-  terminate_program(runtime, exit_keyboard_break, ErrorLocation{}, false);
+void Runtime::on_keyboard_break() {
+  terminate_program(*this, exit_keyboard_break, ErrorLocation{}, false);
 }
 
-std::uint16_t on_device_fault(Runtime&, std::uint8_t fault_code) {
+std::uint16_t Runtime::on_device_fault(std::uint8_t fault_code) {
   return static_cast<std::uint16_t>(error_device_fault_base + fault_code % 32u);
 }
 

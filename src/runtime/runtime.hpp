@@ -3,15 +3,15 @@
 //
 // The program has one static instance; each test builds its own over a fake platform.
 // Every way out of the program passes through one termination sequence: halt (normal end),
-// run_error (a run-time error, with its report), on_keyboard_break (status 255).
+// run_error (a run-time error, with its report), Runtime::on_keyboard_break (status 255).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.hpp"
 #include "runtime/location.hpp"
-#include "runtime/platform.hpp"
 #include "runtime/text_stream.hpp"
 
 namespace mcpi {
@@ -30,11 +30,17 @@ inline constexpr std::uint16_t exit_keyboard_break = 255;
 
 enum class RunPhase : std::uint8_t { loaded, running, terminating };
 
-class Runtime {
+// The platform's notifications arrive here: a keyboard break ends the program with status 255
+// and no report; a device fault makes the call fail with 150 + the fault code mod 32.
+class Runtime final : public PlatformEvents {
  public:
   explicit Runtime(Platform& platform) noexcept : platform(&platform) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
+  ~Runtime() = default;
+
+  [[noreturn]] void on_keyboard_break() override;
+  std::uint16_t on_device_fault(std::uint8_t fault_code) override;
 
   Platform* platform;
   std::uint16_t io_result = 0;
@@ -53,8 +59,5 @@ void start_up(Runtime& runtime, std::span<std::byte> program_variables);
 [[noreturn]] void run_error(Runtime& runtime, std::uint16_t number, Location site);
 // Stops the program with io_result when it is non-zero; leaves io_result as it is.
 void check_io(Runtime& runtime, Location site);
-[[noreturn]] void on_keyboard_break(Runtime& runtime);
-// The error number that the platform call during which the fault happened fails with.
-std::uint16_t on_device_fault(Runtime& runtime, std::uint8_t fault_code);
 
 }  // namespace mcpi

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace mcpi {
 

@@ -151,16 +151,6 @@ TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
   EXPECT_TRUE(run.platform.raw.empty());
 }
 
-TEST(Estimator, KeyboardBreakDuringSamplingEndsWithPendingOutputWritten) {
-  ProgramRun run;
-  run.platform.queue_input("100000000\r\n");
-  run.platform.break_after_polls = 0;
-  run.go();
-  EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.platform.output, prompt);
-  EXPECT_TRUE(run.platform.raw.empty());
-}
-
 TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
   ProgramRun run;
   run.platform.output_is_device = true;

@@ -12,7 +12,6 @@
 #include "estimator/sampler.hpp"
 #include "estimator/sampler_kernel.hpp"
 #include "estimator/sampling_loop.hpp"
-#include "support/fake_platform.hpp"
 
 namespace mcpi {
 namespace {
@@ -156,36 +155,6 @@ TEST(PointClassifier, SquaredDistanceAtTheEdges) {
   EXPECT_TRUE(within_rounding_bound(squared_radius - rounding_bound));
   EXPECT_FALSE(within_rounding_bound(squared_radius + rounding_bound + 1));
   EXPECT_FALSE(within_rounding_bound(squared_radius - rounding_bound - 1));
-}
-
-TEST(Sampler, KeyboardBreakStopsEveryWorkerAtItsNextChunk) {
-  testing::FakePlatform platform;
-  platform.break_after_polls = 3;
-  const unsigned threads = 4;
-  const HitCount result =
-      count_hits(12345, INT32_MAX, {.threads = threads, .break_source = &platform});
-  EXPECT_TRUE(result.interrupted);
-  EXPECT_EQ(result.hits, 0);
-  EXPECT_EQ(result.final_seed, 12345u);
-  // Three polls found nothing; each worker then polls at most once more before it stops.
-  EXPECT_LE(platform.polls(), 3 + threads);
-}
-
-TEST(Sampler, BreakPendingBeforeTheStartDrawsNothing) {
-  testing::FakePlatform platform;
-  platform.break_after_polls = 0;
-  const HitCount result = count_hits(1, 1000, {.threads = 1, .break_source = &platform});
-  EXPECT_TRUE(result.interrupted);
-  EXPECT_EQ(platform.polls(), 1);
-}
-
-TEST(Sampler, NoBreakPolledEveryChunk) {
-  testing::FakePlatform platform;
-  const HitCount result = count_hits(1, 5'000'000, {.threads = 2, .break_source = &platform});
-  EXPECT_FALSE(result.interrupted);
-  EXPECT_EQ(result.hits, count_hits_plain(1, 5'000'000).hits);
-  EXPECT_GE(platform.polls(),
-            5);  // five chunks of 2^20 points, plus one final poll per worker
 }
 
 }  // namespace

@@ -38,15 +38,6 @@ TEST(FakePlatform, ScriptedWritesCountEveryCall) {
   EXPECT_EQ(p.output, "xyzx");
 }
 
-TEST(FakePlatform, BreakAfterPolls) {
-  FakePlatform p;
-  EXPECT_FALSE(p.keyboard_break_pending());
-  p.break_after_polls = 2;
-  EXPECT_FALSE(p.keyboard_break_pending());
-  EXPECT_FALSE(p.keyboard_break_pending());
-  EXPECT_TRUE(p.keyboard_break_pending());
-}
-
 TEST(FakePlatform, BreakInTheClockReadEndsTheProgram) {
   FakePlatform p;
   Runtime rt{p};

@@ -140,7 +140,7 @@ TEST_F(Termination, DeviceFaultDuringTheResultLine) {
 TEST_F(Termination, DeviceFaultNumbers) {
   for (const auto& [code, number] :
        {std::pair{0, 150}, {9, 159}, {31, 181}, {32, 150}, {255, 181}}) {
-    EXPECT_EQ(on_device_fault(runtime, static_cast<std::uint8_t>(code)), number) << code;
+    EXPECT_EQ(runtime.on_device_fault(static_cast<std::uint8_t>(code)), number) << code;
   }
 }
 

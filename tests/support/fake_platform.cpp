@@ -35,24 +35,17 @@ void FakePlatform::script_write(std::size_t call, WriteStep step) {
 // Without the program's handler in force the platform's own handling ends the process as a
 // keyboard break does.
 void FakePlatform::deliver_break() {
-  if (handlers_ != nullptr) on_keyboard_break(*handlers_);
+  if (handlers_ != nullptr) handlers_->on_keyboard_break();
   end_process(static_cast<std::uint8_t>(exit_keyboard_break));
 }
 
 // A call during which the device reports a fault fails with the number the handler gives it.
 TransferResult FakePlatform::device_fault(std::uint16_t code) {
   if (handlers_ == nullptr) return {0, code};
-  return {0, on_device_fault(*handlers_, static_cast<std::uint8_t>(code))};
-}
-
-void FakePlatform::deliver_break_if_arrived() {
-  if (break_after_polls < 0 || polls_.load(std::memory_order_relaxed) <= break_after_polls) return;
-  break_after_polls = -1;
-  deliver_break();
+  return {0, handlers_->on_device_fault(static_cast<std::uint8_t>(code))};
 }
 
 TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
-  deliver_break_if_arrived();
   ++reads;
   if (read_steps_.empty()) return {};
   ReadStep step = std::move(read_steps_.front());
@@ -80,7 +73,6 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
 }
 
 TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> source) {
-  deliver_break_if_arrived();
   const std::size_t call = write_calls_++;
   const std::string offered(source.begin(), source.end());
   writes.push_back(offered);
@@ -117,30 +109,19 @@ void FakePlatform::write_raw_byte(std::uint8_t byte) {
 }
 
 TimeOfDay FakePlatform::time_of_day() {
-  deliver_break_if_arrived();
   ++clock_reads;
   if (break_in_time_of_day) deliver_break();
   return clock;
 }
 
-void FakePlatform::take_notifications(Runtime& runtime) {
-  handlers_ = &runtime;
+void FakePlatform::take_notifications(PlatformEvents& events) {
+  handlers_ = &events;
   notifications_taken = true;
 }
 
 void FakePlatform::give_back_notifications() {
   handlers_ = nullptr;
   notifications_given_back = true;
-}
-
-bool FakePlatform::keyboard_break_pending() const {
-  all_polls_.fetch_add(1, std::memory_order_relaxed);
-  if (break_after_polls < 0) return false;
-  return polls_.fetch_add(1, std::memory_order_relaxed) >= break_after_polls;
-}
-
-void FakePlatform::deliver_pending_break() {
-  deliver_break_if_arrived();
 }
 
 void FakePlatform::end_process(std::uint8_t exit_status) {

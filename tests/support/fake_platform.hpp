@@ -1,13 +1,13 @@
 // FakePlatform: a scripted Platform for tests.
 //
 // Reads are answered from a queue, one step per read call; writes are accepted unless a call is
-// scripted otherwise. A keyboard break inside a read or write calls mcpi::on_keyboard_break on the
-// Runtime that took the notifications, and a device fault makes the call fail with the number
-// mcpi::on_device_fault gives, so the termination sequence runs nested inside the platform call as
-// it does on the real platform. end_process throws ProcessEnded, which run_until_end catches.
+// scripted otherwise. A keyboard break inside a read or write calls on_keyboard_break of the
+// events (the Runtime) that took the notifications, and a device fault makes the call fail with
+// the number their on_device_fault gives, so the termination sequence runs nested inside the
+// platform call as it does on the real platform. end_process throws ProcessEnded, which
+// run_until_end catches.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace mcpi::testing {
 
@@ -56,8 +56,6 @@ class FakePlatform final : public Platform {
   bool output_is_device = false;  // is_device(1); is_device(0) answers true
   TimeOfDay clock{};
   bool break_in_time_of_day = false;  // time_of_day calls on_keyboard_break
-  int break_after_polls =
-      -1;  // keyboard_break_pending() turns true after this many polls (-1: never)
 
   // What reached the platform.
   std::vector<std::string> writes;    // the bytes offered by each write call
@@ -73,18 +71,14 @@ class FakePlatform final : public Platform {
   // Everything standard output received, in order: the accepted bytes and the raw bytes. Valid
   // when raw bytes come only after the last write, as in the termination sequence.
   std::string console() const { return output + raw; }
-  // How often keyboard_break_pending has been asked.
-  int polls() const { return all_polls_.load(); }
 
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
   bool is_device(Handle handle) override;
   void write_raw_byte(std::uint8_t byte) override;
   TimeOfDay time_of_day() override;
-  void take_notifications(Runtime& runtime) override;
+  void take_notifications(PlatformEvents& events) override;
   void give_back_notifications() override;
-  bool keyboard_break_pending() const override;
-  void deliver_pending_break() override;
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
@@ -93,19 +87,14 @@ class FakePlatform final : public Platform {
     std::string bytes;
     std::uint16_t value = 0;
   };
-  // The Runtime whose handlers are in force, or nullptr.
-  Runtime* handlers_ = nullptr;
+  // The events whose handlers are in force, or nullptr.
+  PlatformEvents* handlers_ = nullptr;
   [[noreturn]] void deliver_break();
-  // A break that keyboard_break_pending has shown is delivered by the next read, write or
-  // clock read, or by deliver_pending_break, as on the real platform.
-  void deliver_break_if_arrived();
   TransferResult device_fault(std::uint16_t code);
 
   std::deque<ReadStep> read_steps_;
   std::map<std::size_t, WriteStep> write_script_;
   std::size_t write_calls_ = 0;
-  mutable std::atomic<int> polls_{0};  // since a break was scripted
-  mutable std::atomic<int> all_polls_{0};
 };
 
 // Runs body, which must end the process; returns the status passed to end_process.

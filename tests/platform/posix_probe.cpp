@@ -9,8 +9,7 @@
 //   wait-for-n            the prompt statement, "ready", then waits for a line ("returned")
 //   write-until-error     writes the prompt every 10 ms (SIGHUP ignored); "ready" after the
 //                         first write; on a failure "write error N" and a run-time error N
-//   pending               a SIGINT sent to itself while no call waits; a second thread reports
-//                         "pending" once keyboard_break_pending shows it; then reads
+//   pending               a SIGINT sent to itself while no call waits ("sent"), then a read
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@
 #include <string_view>
 #include <thread>
 
-#include "runtime/posix_platform.hpp"
+#include "platform/posix_platform.hpp"
 #include "runtime/runtime.hpp"
 
 namespace {
@@ -109,16 +108,8 @@ int main(int argc, char** argv) {
     }
     note("no error");
   } else if (mode == "pending") {
-    std::thread watcher([] {
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!platform.keyboard_break_pending()) {
-        if (std::chrono::steady_clock::now() > give_up) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      note("pending");
-    });
     kill(getpid(), SIGINT);
-    watcher.join();
+    note("sent");
     std::array<std::uint8_t, 128> buffer{};
     platform.read(mcpi::handle_input, buffer);
     note("read returned");

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/cp866.hpp"
-#include "runtime/posix_platform.hpp"
+#include "platform/cp866.hpp"
+#include "platform/posix_platform.hpp"
 
 namespace {
 
@@ -362,12 +362,12 @@ TEST(PosixPlatform, CtrlCOnTheTerminalEndsTheWaitForN) {
   EXPECT_EQ(probe.screen().substr(0, prompt_bytes.size()), prompt_bytes);
 }
 
-TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsSeenByOtherThreadsAndDeliveredByTheNextRead) {
+TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsDeliveredByTheNextRead) {
   Probe probe({.args = {"pending"}, .input_pipe = true});
   probe.feed("x");
   const Exit exit = probe.wait();
   EXPECT_TRUE(exit.exited && exit.status == 255) << exit.status << " " << exit.signal;
-  EXPECT_EQ(probe.report(), "pending\n");
+  EXPECT_EQ(probe.report(), "sent\n");
 }
 
 TEST(PosixPlatform, WriteToAClosedPipeFailsWithEpipeInsteadOfEndingTheProcess) {

@@ -13,8 +13,8 @@
 //   as UTF-8: the converted text is written completely and the count is in program bytes.
 // - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
 //   inside read or write, in normal context, as on_keyboard_break. A SIGINT that arrives while
-//   no read or write waits is held and delivered by the next one; keyboard_break_pending shows it
-//   at once, from any thread. SIGINT is blocked in the thread that takes the notifications, and
+//   no read or write waits is held and delivered by the next one. SIGINT is blocked in the
+//   thread that takes the notifications, and
 //   threads it starts later inherit that; a thread started earlier must block SIGINT itself. A
 //   process started with SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone
 //   fails with EPIPE, and writing past the file size limit with EFBIG, instead of ending the
@@ -31,11 +31,11 @@
 #include <signal.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "runtime/platform.hpp"
-#include "runtime/text_stream.hpp"
+#include "platform/platform.hpp"
 
 namespace mcpi {
 
@@ -55,13 +55,17 @@ class PosixPlatform final : public Platform {
   bool is_device(Handle handle) override;
   void write_raw_byte(std::uint8_t byte) override;
   TimeOfDay time_of_day() override;
-  void take_notifications(Runtime& runtime) override;
+  void take_notifications(PlatformEvents& events) override;
   void give_back_notifications() override;
-  bool keyboard_break_pending() const override;
-  void deliver_pending_break() override;
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
+  // The most bytes the platform holds for one call: a terminal read asks the system for no more
+  // (the bytes a line end adds are carried to the next read), and a write converts to UTF-8 a
+  // piece of this many program bytes at a time. 128 is the size of the program's stream
+  // buffers, so a terminal read gives the streams whole reads of a line.
+  static constexpr std::size_t piece_size = 128;
+
   void deliver_keyboard_break_if_recorded();
   void await_ready(int fd, short events);
   TransferResult failure(int error_number);
@@ -69,7 +73,7 @@ class PosixPlatform final : public Platform {
   std::uint16_t present_line_ends(std::span<std::uint8_t> destination, std::size_t raw_count);
   TransferResult write_as_utf8(std::span<const std::uint8_t> source);
 
-  Runtime* runtime_ = nullptr;
+  PlatformEvents* events_ = nullptr;
   bool input_is_terminal_ = false;
   bool display_utf8_ = false;  // standard output is a terminal with a UTF-8 locale
   bool catches_interrupt_ = false;
@@ -79,7 +83,7 @@ class PosixPlatform final : public Platform {
   struct sigaction previous_broken_pipe_ {};
   struct sigaction previous_file_size_ {};
   // Bytes of a terminal line that did not fit the previous read.
-  std::array<std::uint8_t, stream_buffer_size> carried_{};
+  std::array<std::uint8_t, piece_size> carried_{};
   std::uint16_t carried_count_ = 0;
 };
 

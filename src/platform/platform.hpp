@@ -4,15 +4,15 @@
 // The program runs on PosixPlatform; tests run on a scripted fake of the same interface.
 // A keyboard break or a device fault is delivered from inside read or write: the platform
 // calls on_keyboard_break (never returns) or on_device_fault (gives the call's error number)
-// of the Runtime it was handed by take_notifications.
+// of the PlatformEvents it was handed by take_notifications.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-namespace mcpi {
+#include "platform/platform_events.hpp"
 
-class Runtime;
+namespace mcpi {
 
 using Handle = std::uint16_t;
 inline constexpr Handle handle_input = 0;
@@ -43,18 +43,11 @@ class Platform {
   // One byte to standard output, unbuffered; its outcome is not reported.
   virtual void write_raw_byte(std::uint8_t byte) = 0;
   virtual TimeOfDay time_of_day() = 0;
-  // From now on a keyboard break calls on_keyboard_break(runtime) and a device fault during a
-  // read or write calls on_device_fault(runtime, code).
-  virtual void take_notifications(Runtime& runtime) = 0;
+  // From now on a keyboard break calls events.on_keyboard_break() and a device fault during a
+  // read or write calls events.on_device_fault(code).
+  virtual void take_notifications(PlatformEvents& events) = 0;
   // Restores the handling that was in force before take_notifications.
   virtual void give_back_notifications() = 0;
-  // Whether a keyboard break has arrived that no platform call has delivered yet. Safe to call
-  // from any thread; lets long computations that make no platform call stop early.
-  virtual bool keyboard_break_pending() const = 0;
-  // Delivers a keyboard break that has arrived and that no platform call has delivered yet: it
-  // counts as delivered from now on, and on_keyboard_break runs (never returns). Returns when
-  // there is none. For a computation that stopped because keyboard_break_pending said so.
-  virtual void deliver_pending_break() = 0;
   // Ends the process with the status. Never returns.
   [[noreturn]] virtual void end_process(std::uint8_t status) = 0;
 

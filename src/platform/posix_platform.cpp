@@ -1,4 +1,4 @@
-#include "runtime/posix_platform.hpp"
+#include "platform/posix_platform.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -14,16 +14,14 @@
 #include <atomic>
 #include <cstring>
 
-#include "runtime/cp866.hpp"
-#include "runtime/runtime.hpp"
+#include "platform/cp866.hpp"
 
 namespace mcpi {
 
 namespace {
 
 // The SIGINT handler's only effect. A signal handler reaches no object, so the record of a
-// break is the one piece of state at file scope; a lock-free atomic is safe both in the
-// handler and for the sampler's threads polling keyboard_break_pending.
+// break is the one piece of state at file scope; a lock-free atomic is safe in the handler.
 std::atomic<bool> keyboard_break_recorded{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -75,18 +73,17 @@ PosixPlatform::PosixPlatform() noexcept
 
 /*----------------------------------------------------------------------------------------------
 | Delivers a break that no call has delivered yet: one the SIGINT handler recorded, or a SIGINT
-| held pending because it came while no call waited (the sampler may already have stopped for
-| it). The record and the pending signal are cleared first, so the termination sequence's own
-| writes go through unless another break comes.
+| held pending because it came while no call waited. The record and the pending signal are
+| cleared first, so the termination sequence's own writes go through unless another break comes.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::deliver_keyboard_break_if_recorded() {
-  if (runtime_ == nullptr || !catches_interrupt_) return;
+  if (events_ == nullptr || !catches_interrupt_) return;
   bool arrived = keyboard_break_recorded.exchange(false);
   if (is_pending(SIGINT)) {
     discard_pending(SIGINT);
     arrived = true;
   }
-  if (arrived) on_keyboard_break(*runtime_);
+  if (arrived) events_->on_keyboard_break();
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -121,8 +118,8 @@ void PosixPlatform::await_ready(int fd, short events) {
 }
 
 TransferResult PosixPlatform::failure(int error_number) {
-  if (error_number == EIO && runtime_ != nullptr) {
-    return {0, on_device_fault(*runtime_, posix_device_fault_code)};
+  if (error_number == EIO && events_ != nullptr) {
+    return {0, events_->on_device_fault(posix_device_fault_code)};
   }
   return {0, static_cast<std::uint16_t>(error_number)};
 }
@@ -196,8 +193,8 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
 TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
   while (done < source.size()) {
-    std::array<std::uint8_t, std::size_t{3} * stream_buffer_size> text;
-    std::array<std::uint16_t, stream_buffer_size> ends;  // last text byte of each program byte
+    std::array<std::uint8_t, std::size_t{3} * piece_size> text;
+    std::array<std::uint16_t, piece_size> ends;  // last text byte of each program byte
     std::size_t taken = 0;
     std::size_t length = 0;
     while (done + taken < source.size() && taken < ends.size()) {
@@ -287,14 +284,14 @@ TimeOfDay PosixPlatform::time_of_day() {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Takes over SIGINT, SIGPIPE and SIGXFSZ for `runtime`. SIGINT is blocked in the calling thread
+| Takes over SIGINT, SIGPIPE and SIGXFSZ for `events`. SIGINT is blocked in the calling thread
 | from now on and let through only inside the waits; threads started later inherit the blocked
 | mask, so the handler never runs in a worker. A SIGINT ignored at start (a job started to be
 | immune to it) stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails
 | with EPIPE, and one past the file size limit with EFBIG, like any other refused write.
 *----------------------------------------------------------------------------------------------*/
-void PosixPlatform::take_notifications(Runtime& runtime) {
-  runtime_ = &runtime;
+void PosixPlatform::take_notifications(PlatformEvents& events) {
+  events_ = &events;
   keyboard_break_recorded.store(false);
 
   struct sigaction ignore {};
@@ -326,7 +323,7 @@ void PosixPlatform::take_notifications(Runtime& runtime) {
 | status, and must not be ended by the signal instead.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::give_back_notifications() {
-  if (runtime_ == nullptr) return;
+  if (events_ == nullptr) return;
   if (catches_interrupt_) {
     if (!interrupt_was_blocked_) discard_pending(SIGINT);
     sigaction(SIGINT, &previous_interrupt_, nullptr);
@@ -339,15 +336,7 @@ void PosixPlatform::give_back_notifications() {
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
   sigaction(SIGXFSZ, &previous_file_size_, nullptr);
   keyboard_break_recorded.store(false);
-  runtime_ = nullptr;
-}
-
-bool PosixPlatform::keyboard_break_pending() const {
-  return keyboard_break_recorded.load() || is_pending(SIGINT);
-}
-
-void PosixPlatform::deliver_pending_break() {
-  deliver_keyboard_break_if_recorded();
+  events_ = nullptr;
 }
 
 void PosixPlatform::end_process(std::uint8_t status) {
