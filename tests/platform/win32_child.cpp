@@ -120,6 +120,12 @@ std::string windows_path(std::string path) {
 
 }  // namespace
 
+bool can_open_for_writing(const std::string& name) {
+  OwnedHandle handle(CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return handle.get() != INVALID_HANDLE_VALUE;
+}
+
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const ChildOptions& options) {
   OwnedHandle child_in;
@@ -161,6 +167,9 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       break;
     case ChildOutput::null_device:
       child_out.reset(open_inherited("NUL", GENERIC_WRITE, OPEN_EXISTING));
+      break;
+    case ChildOutput::named:
+      child_out.reset(open_inherited(options.output_name, GENERIC_WRITE, OPEN_EXISTING));
       break;
     case ChildOutput::none:
       break;

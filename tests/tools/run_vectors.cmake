@@ -1,5 +1,6 @@
 # Runs mcpi-vectors on the requests of a file of "REQUEST => ANSWER" lines and compares every
-# answer and the exit status. Arguments: -DTOOL= -DCASES= -DSTATUS=
+# answer and the exit status. Arguments: -DTOOL= -DCASES= -DSTATUS=, and -DEMULATOR= (a list)
+# when the tool runs under an emulator.
 file(STRINGS ${CASES} lines ENCODING UTF-8)
 set(requests "")
 set(expected "")
@@ -17,7 +18,7 @@ endforeach()
 get_filename_component(name ${CASES} NAME_WE)
 set(in ${CMAKE_CURRENT_BINARY_DIR}/${name}.requests)
 file(WRITE ${in} "# a comment and a blank line get no answer\n\n${requests}")
-execute_process(COMMAND ${TOOL} INPUT_FILE ${in} OUTPUT_VARIABLE got RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${TOOL} INPUT_FILE ${in} OUTPUT_VARIABLE got RESULT_VARIABLE status)
 if(NOT got STREQUAL expected)
   string(REPLACE "\n" ";" got_lines "${got}")
   string(REPLACE "\n" ";" want_lines "${expected}")
