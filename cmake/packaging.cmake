@@ -1,24 +1,64 @@
 # Installation and the Debian package.
 #
-#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/
-#   cpack --config <build>/CPackConfig.cmake  mcpi_<version>_<arch>.deb
+#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/,
+#                                             share/lintian/overrides/
+#   cpack --config <build>/CPackConfig.cmake  mcpi_<version>-<release>_<arch>.deb
 #
-# The version is the project's; the manual pages carry it through configure_file.
+# The version is the project's; the manual pages carry it through configure_file. Manual pages
+# and the Debian changelog are installed compressed with gzip -9n (no name, no time stamp, so
+# the package is the same on every build); without gzip the pages are installed as they are.
 
 include(GNUInstallDirs)
 
+set(MCPI_PACKAGE_MAINTAINER "mcpi developers <developers@mcpi.example>" CACHE STRING
+    "Name and address in the Maintainer field of the Debian package and in its changelog")
+set(MCPI_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the package")
+set(MCPI_PACKAGE_VERSION ${PROJECT_VERSION}-${MCPI_PACKAGE_RELEASE})
+
 install(TARGETS mcpi mcpi-vectors RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(MCPI_MAN_PAGES "")
+find_program(MCPI_GZIP gzip)
+
+# mcpi_install_compressed(FILE DESTINATION): installs FILE, as FILE.gz where gzip is found.
+set(MCPI_COMPRESSED "")
+function(mcpi_install_compressed file destination)
+  if(MCPI_GZIP)
+    add_custom_command(OUTPUT ${file}.gz COMMAND ${MCPI_GZIP} -9nkf ${file} DEPENDS ${file}
+                       COMMENT "Compressing ${file}" VERBATIM)
+    install(FILES ${file}.gz DESTINATION ${destination})
+    set(MCPI_COMPRESSED ${MCPI_COMPRESSED} ${file}.gz PARENT_SCOPE)
+  else()
+    install(FILES ${file} DESTINATION ${destination})
+  endif()
+endfunction()
+
 foreach(page IN ITEMS mcpi.1 mcpi-vectors.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
-  list(APPEND MCPI_MAN_PAGES ${PROJECT_BINARY_DIR}/man/${page})
+  mcpi_install_compressed(${PROJECT_BINARY_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-install(FILES ${MCPI_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in
+               ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
+mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(mcpi_compressed_docs ALL DEPENDS ${MCPI_COMPRESSED})
+
+# The machine-readable copyright file, which also serves as the licence: the copyright line
+# and the licence text of LICENSE.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE MCPI_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright (\\(c\\) )?" "" MCPI_COPYRIGHT "${MCPI_COPYRIGHT}")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE mcpi_license)
+string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" mcpi_license "${mcpi_license}")
+string(STRIP "${mcpi_license}" mcpi_license)
+# Each line indented by one space; an empty line becomes " ."
+string(REGEX REPLACE "\n\n" "\n.\n" mcpi_license "${mcpi_license}")
+string(REGEX REPLACE "\n" "\n " MCPI_LICENSE_TEXT " ${mcpi_license}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright
+               @ONLY)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Debian looks for the licence of a package under this name.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME mcpi)
 
 # ---------------------------------------------------------------------------------------------
 # CPack: one Debian binary package.
@@ -27,7 +67,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mcpi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "mcpi developers")
-set(CPACK_PACKAGE_CONTACT "mcpi developers <mcpi@localhost>")
+set(CPACK_PACKAGE_CONTACT "${MCPI_PACKAGE_MAINTAINER}")
 # The control file takes the summary as its first Description line and this as the rest.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monte-Carlo estimate of pi with exact six-byte real arithmetic")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -43,7 +83,8 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "mcpi developers <mcpi@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MCPI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${MCPI_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -268,17 +268,50 @@ std::string answer(const std::vector<std::string_view>& f) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* usage =
+    "Usage: mcpi-vectors [--help | --version] < requests\n"
+    "\n"
+    "Answers test requests, one a line, with the arithmetic of mcpi: one answer line for each\n"
+    "request line, in order. Blank lines and lines starting with # get no answer; fields are\n"
+    "separated by blanks or tabs; lines end with LF (a CR before it is ignored).\n"
+    "\n"
+    "Values: REAL, 12 hexadecimal digits of the six bytes in storage order (810000000000 is 1.0);\n"
+    "INT, a signed decimal integer; SEED, an unsigned 32-bit decimal integer; BYTES, hexadecimal\n"
+    "pairs, or - for none.\n"
+    "\n"
+    "Requests: add|sub|mul|div A B, sqr A, cmp A B, from_int32 INT, times_ten A, scale A INT,\n"
+    "digits A, format A WIDTH DECIMALS, parse BYTES, read BYTES, seed_from_clock H M S CS,\n"
+    "next_seed SEED, random_unit SEED, hits|hits_reference|estimate SEED N.\n"
+    "\n"
+    "Exit status: 0 every request was answered; 2 a request was malformed (answered\n"
+    "\"bad request: REASON\") or an argument is unknown; 1 the answer to --help or --version\n"
+    "could not be written.\n"
+    "\n"
+    "The manual: man mcpi-vectors\n";
+
+// Writes text to standard output; status 0, or 1 when it cannot be written.
+int answer_option(std::string_view text) {
+  std::cout << text << std::flush;
+  if (std::cout) return 0;
+  std::perror("mcpi-vectors: standard output");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
 #ifdef _WIN32
   // Answers end in LF alone on every system, so that one golden file fits them all.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::cout << "mcpi-vectors " MCPI_VERSION "\n";
-    return 0;
-  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version")
+    return answer_option("mcpi-vectors " MCPI_VERSION "\n");
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
+    return answer_option(usage);
   if (argc > 1) {
-    std::cerr << "usage: mcpi-vectors [--version] < requests\n";
+    std::cerr << "usage: mcpi-vectors [--help | --version] < requests\n";
     return 2;
   }
   std::ios::sync_with_stdio(false);

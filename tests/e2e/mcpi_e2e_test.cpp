@@ -212,6 +212,64 @@ TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   EXPECT_EQ(r.output, "");
 }
 
+// The command line: --help, -h and --version as the first argument are answered on standard
+// output; any other argument is ignored and the dialogue stays the same byte for byte.
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> argv;
+  Output output;
+  int status;
+  std::string output_start;  // the start of standard output; result_line: the whole dialogue
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class McpiCommandLine : public ::testing::TestWithParam<CommandLine> {};
+
+TEST_P(McpiCommandLine, IsAnsweredOrIgnored) {
+  const CommandLine& c = GetParam();
+  const Result r = run(c.argv, {I::bytes, "1000\r\n"}, c.output);
+  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+  EXPECT_EQ(r.exit.status, c.status);
+  if (c.output_start == result_line) {
+    ASSERT_EQ(r.output.size(), 47u);
+    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
+    EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
+  } else {
+    EXPECT_EQ(r.output.substr(0, c.output_start.size()), c.output_start) << r.output;
+  }
+}
+
+const std::string vectors = MCPI_VECTORS_PROGRAM;
+const Output to_pipe{O::pipe, ""};
+const Output to_file{O::file, ""};
+const Output to_full_device{O::path, "/dev/full"};
+const Output closed_output{O::closed, ""};
+const std::string mcpi_usage = "Usage: mcpi [--help | --version]\n\nAsks (in Russian)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, McpiCommandLine,
+    ::testing::Values(
+        CommandLine{"help", {mcpi, "--help"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"short_help", {mcpi, "-h"}, to_file, 0, mcpi_usage},
+        CommandLine{"version", {mcpi, "--version"}, to_pipe, 0, "mcpi " MCPI_VERSION "\n"},
+        CommandLine{"unknown_option", {mcpi, "--verbose"}, to_file, 0, result_line},
+        CommandLine{"help_not_first", {mcpi, "5", "--help"}, to_pipe, 0, result_line},
+        CommandLine{"empty_argument", {mcpi, ""}, to_file, 0, result_line},
+        CommandLine{"help_to_full_device", {mcpi, "--help"}, to_full_device, 1, ""},
+        CommandLine{"version_to_closed_output", {mcpi, "--version"}, closed_output, 1, ""},
+        CommandLine{"vectors_help",
+                    {vectors, "--help"},
+                    to_pipe,
+                    0,
+                    "Usage: mcpi-vectors [--help | --version] < requests\n"},
+        CommandLine{"vectors_short_help", {vectors, "-h"}, to_pipe, 0, "Usage: mcpi-vectors"},
+        CommandLine{"vectors_help_to_full_device", {vectors, "--help"}, to_full_device, 1, ""},
+        CommandLine{"vectors_unknown_option", {vectors, "--verbose"}, to_pipe, 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::vector<std::string> utf8_terminal() {
   return {"LC_ALL=C.UTF-8", "TERM=dumb"};
 }

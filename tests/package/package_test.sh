@@ -4,9 +4,9 @@
 #   package_test.sh man GROFF PAGE...
 #       Every page renders on the ASCII and UTF-8 devices with all warnings on and nothing on
 #       standard error.
-#   package_test.sh deb CPACK CPACK_CONFIG VERSION
-#       Builds the Debian package, checks its metadata and contents, unpacks it into a scratch
-#       root and runs the programs found there.
+#   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER
+#       Builds the Debian package, checks its metadata and contents, runs lintian on it when
+#       lintian is installed, unpacks it into a scratch root and runs the programs found there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
@@ -45,6 +45,8 @@ check_debian_package() {
   cpack=$1
   config=$2
   version=$3
+  package_version=$4
+  maintainer=$5
   command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
 
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
@@ -58,12 +60,15 @@ check_debian_package() {
 
   dpkg-deb --info "$deb"
   architecture=$(dpkg --print-architecture)
-  [ "$(basename "$deb")" = "mcpi_${version}_${architecture}.deb" ] ||
+  [ "$(basename "$deb")" = "mcpi_${package_version}_${architecture}.deb" ] ||
     fail "package file is named $(basename "$deb")"
   expect_field Package mcpi
-  expect_field Version "$version"
+  expect_field Version "$package_version"
   expect_field Architecture "$architecture"
-  expect_field Maintainer "mcpi developers <mcpi@localhost>"
+  expect_field Maintainer "$maintainer"
+  case $maintainer in
+    *@localhost*|*@*.localdomain*) fail "the maintainer's address is not a real one: $maintainer" ;;
+  esac
   expect_field Section utils
   [ -z "$(field "$deb" Homepage)" ] || fail "the package names a homepage"
   description=$(field "$deb" Description)
@@ -77,14 +82,39 @@ check_debian_package() {
   done
 
   dpkg-deb --contents "$deb" >"$scratch/contents"
-  for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1 \
-              usr/share/man/man1/mcpi-vectors.1 usr/share/doc/mcpi/README.md \
-              usr/share/doc/mcpi/LICENSE usr/share/doc/mcpi/copyright; do
+  for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1.gz \
+              usr/share/man/man1/mcpi-vectors.1.gz usr/share/doc/mcpi/README.md \
+              usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
 
   root=$scratch/root
   dpkg -x "$deb" "$root"
+
+  # Compressed files carry no name and no time stamp (gzip -n), so every build gives the same
+  # package: the header's flags byte has no FNAME bit and its four time bytes are 0.
+  for file in usr/share/man/man1/mcpi.1.gz usr/share/man/man1/mcpi-vectors.1.gz \
+              usr/share/doc/mcpi/changelog.Debian.gz; do
+    header=$(head -c 8 "$root/$file" | od -An -tx1 | tr -d ' \n')
+    [ "$header" = 1f8b080000000000 ] || fail "/$file has the gzip header $header"
+  done
+  gzip -dc "$root/usr/share/doc/mcpi/changelog.Debian.gz" | head -n 1 |
+    grep -q "^mcpi ($package_version) " || fail "the changelog's first entry is not $package_version"
+  head -n 1 "$root/usr/share/doc/mcpi/copyright" |
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "the copyright file is not in the machine-readable format"
+  grep -q '^ Permission is hereby granted' "$root/usr/share/doc/mcpi/copyright" ||
+    fail "the copyright file lacks the licence text"
+
+  if command -v lintian >/dev/null 2>&1; then
+    # Informational tags are allowed; an error or a warning fails the package.
+    lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+      { cat "$scratch/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    cat "$scratch/lintian.log"
+    echo "lintian: no errors or warnings"
+  else
+    echo "note: lintian is not installed; the package was not checked by it"
+  fi
 
   # Everything the programs load must come from a package the control file depends on.
   if command -v ldd >/dev/null 2>&1 && ldd "$root/usr/bin/mcpi" | grep -q 'libhwy'; then
@@ -106,14 +136,16 @@ check_debian_package() {
 
   answer=$("$root/usr/bin/mcpi-vectors" --version)
   [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"
+  answer=$("$root/usr/bin/mcpi" --version)
+  [ "$answer" = "mcpi $version" ] || fail "mcpi --version says '$answer'"
 }
 
 mode=${1:-}
 [ $# -gt 0 ] && shift
 case $mode in
   man) check_man_pages "$@" ;;
-  deb) [ $# -eq 3 ] || fail "usage: $0 deb CPACK CPACK_CONFIG VERSION"
+  deb) [ $# -eq 5 ] || fail "usage: $0 deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER"
        check_debian_package "$@" ;;
-  *) fail "usage: $0 man GROFF PAGE... | deb CPACK CPACK_CONFIG VERSION" ;;
+  *) fail "usage: $0 man GROFF PAGE... | deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER" ;;
 esac
 echo "passed"

@@ -1,0 +1,92 @@
+#!/bin/sh
+# scripts/require-debian-packages against stand-ins for dpkg-query, apt-get, sudo and id that
+# log their calls: what is installed is left alone, only what is missing is installed, as root
+# or through sudo, and a package that cannot be installed is named on one line.
+#
+#   require_packages_test.sh SCRIPT
+set -eu
+
+script=$1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-require.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+fake=$scratch/bin
+mkdir "$fake"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# dpkg-query reports the packages listed in $scratch/installed; apt-get logs its arguments and
+# fails when $scratch/apt-fails exists; sudo logs itself and runs the rest; id -u prints
+# $scratch/uid.
+cat >"$fake/dpkg-query" <<FAKE
+#!/bin/sh
+for last; do :; done
+grep -qx "\$last" "$scratch/installed" && printf 'install ok installed' && exit 0
+exit 1
+FAKE
+cat >"$fake/apt-get" <<FAKE
+#!/bin/sh
+echo "apt-get \$*" >>"$scratch/log"
+[ ! -e "$scratch/apt-fails" ]
+FAKE
+cat >"$fake/sudo" <<FAKE
+#!/bin/sh
+echo "sudo \$1" >>"$scratch/log"
+[ "\$1" = -n ] && shift
+exec "\$@"
+FAKE
+cat >"$fake/id" <<FAKE
+#!/bin/sh
+cat "$scratch/uid"
+FAKE
+chmod +x "$fake"/*
+
+# run NAME UID INSTALLED EXPECTED_STATUS EXPECTED_LOG [PACKAGE...]
+run() {
+  name=$1 uid=$2 installed=$3 expected_status=$4 expected_log=$5
+  shift 5
+  printf '%s\n' $installed >"$scratch/installed"
+  echo "$uid" >"$scratch/uid"
+  : >"$scratch/log"
+  status=0
+  PATH="$fake:$PATH" sh "$script" "$@" </dev/null 2>"$scratch/stderr" || status=$?
+  [ "$status" -eq "$expected_status" ] || fail "$name: status $status, expected $expected_status"
+  log=$(cat "$scratch/log")
+  [ "$log" = "$expected_log" ] || fail "$name: calls were
+$log
+expected
+$expected_log"
+  if [ "$expected_status" -ne 0 ]; then
+    lines=$(wc -l <"$scratch/stderr")
+    grep -q "missing Debian package(s): $missing_named" "$scratch/stderr" && [ "$lines" -le 2 ] ||
+      fail "$name: standard error was: $(cat "$scratch/stderr")"
+  fi
+}
+
+update="apt-get update -qq"
+run all_there 0 "cmake g++" 0 "" cmake g++
+run only_the_missing_as_root 0 "cmake" 0 "$update
+apt-get install -y -qq --no-install-recommends g++ libgtest-dev" cmake g++ libgtest-dev
+run through_sudo_without_waiting 1000 "" 0 "sudo -n
+$update
+sudo -n
+apt-get install -y -qq --no-install-recommends cmake" cmake
+missing_named="libhwy-dev"
+touch "$scratch/apt-fails"
+run install_refused 0 "cmake" 1 "$update" cmake libhwy-dev
+rm "$scratch/apt-fails"
+rm "$fake/sudo"
+run no_root_no_sudo 1000 "" 1 "" libhwy-dev
+
+# Without dpkg nothing is checked: the build that follows names what is missing.
+mkdir "$scratch/nodpkg"
+for tool in sh cat grep; do ln -s "$(command -v $tool)" "$scratch/nodpkg/$tool"; done
+status=0
+PATH="$scratch/nodpkg" "$scratch/nodpkg/sh" "$script" libhwy-dev || status=$?
+[ "$status" -eq 0 ] || fail "without dpkg: status $status"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "passed"
