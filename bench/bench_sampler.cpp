@@ -1,105 +1,89 @@
-// Throughput of the sampling loop: points per second and TSC ticks per point for the plain
-// six-byte loop, the sampler (one thread scalar, one thread vector, all threads) and, for
-// comparison, the same loop in IEEE doubles with the same generator.
+// The sampler's costs: points per second of the plain six-byte loop and of the exact kernel,
+// and the time of one count_hits query in its worst case (both ends at a block's middle, or a
+// direct count of block_points points) and for random (seed, N) with N up to 2^31 - 1.
 //
-// tsc_per_point counts time-stamp-counter ticks; the TSC runs at the processor's nominal clock
-// (tsc_ghz, measured at start-up against the steady clock), so it is cycles at that clock.
+// Run it on one core, e.g. `taskset -c 0 build/release/bench/bench_sampler`.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
+#include <random>
+#include <vector>
 
-#include "estimator/random_source.hpp"
+#include "estimator/cycle_position.hpp"
+#include "estimator/prefix_table.hpp"
 #include "estimator/sampler.hpp"
+#include "estimator/sampler_kernel.hpp"
 #include "estimator/sampling_loop.hpp"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
 
 namespace mcpi {
 namespace {
 
-std::uint64_t ticks() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __rdtsc();
-#else
-  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-#endif
-}
-
-double tick_rate_ghz() {
-  static const double rate = [] {
-    const auto start_time = std::chrono::steady_clock::now();
-    const std::uint64_t start = ticks();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::uint64_t end = ticks();
-    const std::chrono::duration<double, std::nano> elapsed =
-        std::chrono::steady_clock::now() - start_time;
-    return static_cast<double>(end - start) / elapsed.count();
-  }();
-  return rate;
-}
-
-std::int32_t count_hits_double(std::uint32_t seed, std::int32_t n) {
-  std::int32_t hits = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const double x = next_seed(seed) / 4294967296.0 * 2.0;
-    const double y = next_seed(seed) / 4294967296.0 * 2.0;
-    hits += (x - 1.0) * (x - 1.0) + (y - 1.0) * (y - 1.0) <= 1.0;
-  }
-  return hits;
-}
-
-template <typename Count>
-void run_points(benchmark::State& state, std::int32_t points, Count count) {
-  std::uint32_t seed = 0x9E3779B9u;
-  const std::uint64_t start = ticks();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(count(seed, points));
-    ++seed;
-  }
-  const std::uint64_t elapsed = ticks() - start;
-  const double total = static_cast<double>(state.iterations()) * points;
-  state.counters["points"] = benchmark::Counter(static_cast<double>(points),
-                                                benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["tsc_per_point"] = static_cast<double>(elapsed) / total;
-  state.counters["tsc_ghz"] = tick_rate_ghz();
-}
-
 void BM_PlainLoop(benchmark::State& state) {
-  run_points(state, 1 << 20,
-             [](std::uint32_t s, std::int32_t n) { return count_hits_plain(s, n).hits; });
+  std::uint32_t seed = 0x9E3779B9u;
+  constexpr std::int32_t points = 1 << 16;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(count_hits_plain(seed++, points));
+  state.SetItemsProcessed(state.iterations() * points);
 }
 
-void BM_DoubleLoop(benchmark::State& state) {
-  run_points(state, 1 << 22, count_hits_double);
+void BM_Kernel(benchmark::State& state) {
+  std::uint32_t seed = 0x9E3779B9u;
+  constexpr std::uint32_t points = block_points;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(count_inside(seed++, points));
+  state.SetItemsProcessed(state.iterations() * points);
 }
 
-void BM_SamplerScalarOneThread(benchmark::State& state) {
-  run_points(state, 1 << 24, [](std::uint32_t s, std::int32_t n) {
-    return count_hits(s, n, {.threads = 1, .kernel = SamplerKernel::scalar}).hits;
-  });
+// Seeds whose first x-seed lies at a block's middle, in either class and anywhere on the cycle.
+std::vector<std::uint32_t> seeds_at_block_middles() {
+  std::mt19937 random(7);
+  std::vector<std::uint32_t> seeds;
+  for (int k = 0; k < 256; ++k) {
+    const std::uint64_t block = random() % (class_blocks - 1);
+    const std::uint64_t index = block * block_points + block_points / 2;
+    seeds.push_back(state_at(static_cast<std::uint32_t>(2 * index + (k & 1) - 1)));
+  }
+  return seeds;
 }
 
-void BM_SamplerSimdOneThread(benchmark::State& state) {
-  run_points(state, 1 << 26, [](std::uint32_t s, std::int32_t n) {
-    return count_hits(s, n, {.threads = 1, .kernel = SamplerKernel::simd}).hits;
-  });
+// Both ends count block_points / 2 points each; N is a whole number of blocks, so the end
+// lies at a block's middle too. range(0): the number of blocks (large ones wrap often).
+void BM_CountHitsWorstCase(benchmark::State& state) {
+  const std::vector<std::uint32_t> seeds = seeds_at_block_middles();
+  const auto n = static_cast<std::int32_t>(state.range(0) * block_points);
+  std::size_t k = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(count_hits(seeds[k++ % seeds.size()], n));
 }
 
-void BM_SamplerAllThreads(benchmark::State& state) {
-  state.counters["threads"] = std::thread::hardware_concurrency();
-  run_points(state, INT32_MAX,
-             [](std::uint32_t s, std::int32_t n) { return count_hits(s, n).hits; });
+void BM_CountHitsDirectLongest(benchmark::State& state) {
+  std::uint32_t seed = 0x9E3779B9u;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(count_hits(seed++, static_cast<std::int32_t>(block_points)));
+}
+
+void BM_CountHitsRandom(benchmark::State& state) {
+  std::mt19937 random(11);
+  std::vector<std::pair<std::uint32_t, std::int32_t>> runs;
+  for (int k = 0; k < 4096; ++k)
+    runs.emplace_back(static_cast<std::uint32_t>(random()),
+                      static_cast<std::int32_t>(1 + random() % 0x7FFFFFFFu));
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const auto& [seed, n] = runs[k++ % runs.size()];
+    benchmark::DoNotOptimize(count_hits(seed, n));
+  }
 }
 
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DoubleLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SamplerScalarOneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SamplerSimdOneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SamplerAllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Kernel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountHitsWorstCase)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(2)
+    ->Arg(class_blocks / 2)
+    ->Arg(class_blocks - 2);
+BENCHMARK(BM_CountHitsDirectLongest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountHitsRandom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mcpi

@@ -96,13 +96,13 @@ if(MCPI_DPKG)
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 
-# The programs link libc, libstdc++, libgcc and Highway's shared library. dpkg-shlibdeps finds
+# The programs link libc, and mcpi-vectors libstdc++ and libgcc as well. dpkg-shlibdeps finds
 # the packages and their minimum versions; without it they are named here.
 find_program(MCPI_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MCPI_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libhwy1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 
 include(CPack)

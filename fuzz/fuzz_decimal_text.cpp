@@ -51,17 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check((text.find('-') == 0) == x.negative() && text.rfind('-') == text.find('-'),
         "a sign exactly for a set sign bit");
 
-  mcpi::testing::FakePlatform platform;
+  mcpi::test::FakePlatform platform;
   platform.output_is_device = (flags & 1u) != 0;
   const bool pending = (flags & 2u) != 0;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
   if (pending) runtime.io_result = 7;
   try {
     mcpi::write_real(runtime, runtime.standard_output, x, width, decimals);
     mcpi::end_write(runtime, runtime.standard_output);
     mcpi::halt(runtime, 0);
-  } catch (const mcpi::testing::ProcessEnded& ended) {
+  } catch (const mcpi::test::ProcessEnded& ended) {
     check(ended.status == 0, "the run ends with 0");
   }
   const int padding = width - static_cast<int>(text.size());

@@ -3,22 +3,25 @@
 // any platform call, standard output a terminal or a file. Every run must end through the
 // termination sequence with a status from the defined set; the bytes offered to the platform
 // must be a prefix of prompt and result line, none offered twice; the 33-byte report must come
-// exactly when the status calls for one; a normal end must carry the plain loop's hit count.
+// exactly when the status calls for one; a normal end must carry the hit count and final seed
+// of the sampler's count_hits, which the `exhaustive` label proves equal to the six-byte loop for
+// every seed and N (the loop itself would cost up to 2^31 points a run).
 //
-// Input layout: flags; a byte no longer used, kept so that the corpus keeps its meaning; hours,
-// minutes, seconds, hundredths; sampler threads and kernel; N (32 bits: the low ones mod 10^5,
-// shifted right by the top four, so most runs are short); leading blanks; the byte after the
-// number; up to three read faults and up to three write faults (three bytes each: where, what,
-// value); chunk sizes; then further input bytes.
+// Input layout: flags; a range byte (>= 0x80: N from all 32 bits of its field, else from the low
+// ones mod 10^5 shifted right by the top four, so most runs are short); hours, minutes, seconds,
+// hundredths; a notation byte (bit 0: N written as "$" and hexadecimal digits); N (32 bits);
+// leading blanks; the byte after the number; up to three read faults and up to three write faults
+// (three bytes each: where, what, value); chunk sizes; then further input bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "estimator/estimator.hpp"
-#include "estimator/sampling_loop.hpp"
+#include "estimator/sampler.hpp"
 #include "fuzz_check.hpp"
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
@@ -28,8 +31,8 @@
 namespace {
 
 using mcpi::fuzz::check;
-using mcpi::testing::FakePlatform;
-using mcpi::testing::WriteStep;
+using mcpi::test::FakePlatform;
+using mcpi::test::WriteStep;
 
 struct ReadStep {
   enum class Kind : std::uint8_t { bytes, end_of_input, error, device_fault, keyboard_break } kind;
@@ -40,16 +43,6 @@ struct ReadStep {
 // A decimal or hexadecimal digit.
 bool is_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// No run of more than four digits: whatever the token, N stays below 2^16.
-bool short_numbers_only(std::string_view text) {
-  int run = 0;
-  for (const char c : text) {
-    run = is_digit(c) ? run + 1 : 0;
-    if (run > 4) return false;
-  }
-  return true;
 }
 
 bool allowed_status(std::uint8_t status, const std::vector<std::uint8_t>& injected) {
@@ -63,15 +56,17 @@ bool allowed_status(std::uint8_t status, const std::vector<std::uint8_t>& inject
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mcpi::fuzz::FuzzInput in(data, size);
   const std::uint8_t flags = in.byte();
-  in.byte();
+  const std::uint8_t range = in.byte();
   mcpi::TimeOfDay clock;
   clock.hours = static_cast<std::uint8_t>(in.byte() % 24);
   clock.minutes = static_cast<std::uint8_t>(in.byte() % 60);
   clock.seconds = static_cast<std::uint8_t>(in.byte() % 60);
   clock.hundredths = static_cast<std::uint8_t>(in.byte() % 100);
-  const std::uint8_t sampler = in.byte();
+  const std::uint8_t notation = in.byte();
   const std::uint32_t number_field = in.u32();
-  const std::uint32_t number = number_field % 100000u >> (number_field >> 28);
+  const std::uint32_t number =
+      range >= 0x80 ? number_field : number_field % 100000u >> (number_field >> 28);
+  const bool hexadecimal = (notation & 1u) != 0;
   const unsigned blanks = in.byte() % 4u;
   const std::uint8_t after_number = in.byte();
   struct Fault {
@@ -93,13 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & 4u) == 0) {
     text.append(blanks, blanks % 2 != 0 ? '\t' : ' ');
     if ((flags & 8u) != 0) text += '-';
-    text += std::to_string(number);
+    if (hexadecimal) {
+      char digits[12];
+      std::snprintf(digits, sizeof digits, "$%X", static_cast<unsigned>(number));
+      text += digits;
+    } else {
+      text += std::to_string(number);
+    }
     // A digit or "$" right after the number would lengthen it: such a byte becomes "x".
     const char c = static_cast<char>(after_number);
     text += c == '$' || is_digit(c) ? 'x' : c;
   }
   text += extra;
-  if ((flags & 4u) != 0 && !short_numbers_only(text)) return 0;
 
   std::vector<ReadStep> steps;
   for (std::size_t offset = 0, k = 0; offset < text.size(); ++k) {
@@ -150,16 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.script_write(f.where % 4u, step);
   }
 
-  mcpi::SamplerOptions options;
-  options.threads = 1u + sampler % 8u;
-  options.kernel = static_cast<mcpi::SamplerKernel>(sampler / 8u % 3u);
   mcpi::Runtime runtime{platform};
   mcpi::EstimatorVariables variables{};
   bool ended = false;
   std::uint8_t status = 0;
   try {
-    mcpi::run_estimator(runtime, variables, options);
-  } catch (const mcpi::testing::ProcessEnded& e) {
+    mcpi::run_estimator(runtime, variables);
+  } catch (const mcpi::test::ProcessEnded& e) {
     ended = true;
     status = e.status;
   }
@@ -171,14 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the program would write with every byte accepted.
   std::string full(mcpi::estimator_prompt.begin(), mcpi::estimator_prompt.end());
   const std::int32_t n = variables.n;
-  check(n > -100000 && n < 100000, "N is the number typed");
   const std::uint32_t seed = std::uint32_t{clock.seconds} << 24 |
                              std::uint32_t{clock.hundredths} << 16 |
                              std::uint32_t{clock.hours} << 8 | clock.minutes;
-  const mcpi::HitCount plain = mcpi::count_hits_plain(seed, n);
+  const mcpi::HitCount expected = mcpi::count_hits(seed, n);
   if (n != 0) {
     const mcpi::Real6 estimate = *mcpi::real_div_core(
-        *mcpi::real_mul_core(mcpi::real_from_int32(plain.hits), mcpi::real_four),
+        *mcpi::real_mul_core(mcpi::real_from_int32(expected.hits), mcpi::real_four),
         mcpi::real_from_int32(n));
     const std::string digits(mcpi::format_fixed(estimate, 11).view());
     check(digits.size() == 13, "the estimate is 13 characters");
@@ -193,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(platform.output.size() <= offered.size(), "the platform accepts no more than offered");
   if (status == 0) {
     check(offered == full, "a normal end offers the prompt and the result line");
-    check(variables.hits == plain.hits && variables.rand_seed == plain.final_seed,
-          "a normal end counts the plain loop's hits");
+    check(variables.hits == expected.hits && variables.rand_seed == expected.final_seed,
+          "a normal end counts the sampler's hits");
   }
   if (status == 106 || status == 200) {
     check(offered.find("PI=") == std::string::npos, "no result line after 106 or 200");

@@ -22,9 +22,9 @@ namespace {
 
 using mcpi::fuzz::check;
 using mcpi::fuzz::FuzzInput;
-using mcpi::testing::FakePlatform;
-using mcpi::testing::ModelOutcome;
-using mcpi::testing::ProcessEnded;
+using mcpi::test::FakePlatform;
+using mcpi::test::ModelOutcome;
+using mcpi::test::ProcessEnded;
 
 enum class InputEnd : std::uint8_t { end_of_input, read_error, device_fault, keyboard_break };
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakePlatform platform;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
 
   std::size_t offset = 0;
   for (unsigned k = 0; k < chunk_count && offset < text.size(); ++k) {
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = e.status;
   }
   const mcpi::TextStream& stream = runtime.standard_input;
-  check(stream.buffer_pos <= stream.buffer_end && stream.buffer_end <= stream.buffer_size,
+  check(stream.buffer_pos <= stream.buffer_end && stream.buffer_end <= mcpi::stream_buffer_size,
         "buffer positions stay inside the buffer");
   const std::size_t consumed = platform.delivered - (stream.buffer_end - stream.buffer_pos);
 
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const ModelOutcome want = mcpi::testing::model_statement(text, failure);
+  const ModelOutcome want = mcpi::test::model_statement(text, failure);
   if (end == InputEnd::keyboard_break && want.read_past_end) {
     check(ended && status == 255, "a keyboard break in a read ends the process with 255");
     check(platform.raw.empty(), "a keyboard break writes no report");

@@ -85,12 +85,12 @@ void check_add(const char* what, Real6 a, Real6 addend, Outcome got, Real6 right
 // nothing when it returned a value (stored in value).
 template <class Operation>
 std::optional<std::uint8_t> program_level(Operation operation, Real6& value) {
-  mcpi::testing::FakePlatform platform;
+  mcpi::test::FakePlatform platform;
   mcpi::Runtime runtime{platform};
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
   try {
     value = operation(runtime);
-  } catch (const mcpi::testing::ProcessEnded& ended) {
+  } catch (const mcpi::test::ProcessEnded& ended) {
     mcpi::fuzz::check(platform.raw.size() == 33, "a run-time error writes its report");
     return ended.status;
   }

@@ -115,155 +115,228 @@ std::string real_or_overflow(std::optional<Real6> r) {
   return r ? hex_of(*r) : "overflow";
 }
 
-void expect_fields(const std::vector<std::string_view>& f, std::size_t count) {
-  if (f.size() != count + 1) {
-    throw BadRequest{std::string(f[0]) + " takes " + std::to_string(count) +
-                     (count == 1 ? " argument" : " arguments")};
-  }
-}
-
 // Runs a write statement's items on a memory stream and returns the bytes they produced.
 template <class Items>
 std::string write_statement(Items&& items) {
   MemoryPlatform platform;
   Runtime runtime(platform);
-  init_stream(runtime.standard_output);
-  open_output(runtime, runtime.standard_output);
+  open_standard_streams(runtime);
   items(runtime, runtime.standard_output);
   end_write(runtime, runtime.standard_output);
   return platform.output;
 }
 
-std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+std::string quoted(std::string_view text) {
+  std::string q(1, '"');
+  q.append(text).push_back('"');
+  return q;
 }
 
-std::string answer_read(const std::vector<std::uint8_t>& bytes) {
+std::string order_name(RealOrder order) {
+  switch (order) {
+    case RealOrder::less:
+      return "lt";
+    case RealOrder::equal:
+      return "eq";
+    case RealOrder::greater:
+      return "gt";
+  }
+  return "";
+}
+
+using Fields = std::vector<std::string_view>;
+
+// ---- one handler per request; f[0] is the request's name, its operands follow -------------
+
+struct TwoReals {
+  Real6 a, b;
+};
+
+// The operands of a two-operand request, the first one first, so its error is the one reported.
+TwoReals parse_two_reals(const Fields& f) {
+  const Real6 a = parse_real(f[1]);
+  return {a, parse_real(f[2])};
+}
+
+std::string answer_add(const Fields& f) {
+  const auto [a, b] = parse_two_reals(f);
+  return real_or_overflow(real_add_core(a, b));
+}
+
+std::string answer_sub(const Fields& f) {
+  const auto [a, b] = parse_two_reals(f);
+  return real_or_overflow(real_sub_core(a, b));
+}
+
+std::string answer_mul(const Fields& f) {
+  const auto [a, b] = parse_two_reals(f);
+  return real_or_overflow(real_mul_core(a, b));
+}
+
+std::string answer_div(const Fields& f) {
+  const auto [a, b] = parse_two_reals(f);
+  return b.is_zero() ? "zero-divisor" : real_or_overflow(real_div_core(a, b));
+}
+
+std::string answer_cmp(const Fields& f) {
+  const auto [a, b] = parse_two_reals(f);
+  return order_name(real_cmp(a, b));
+}
+
+std::string answer_sqr(const Fields& f) {
+  return real_or_overflow(real_sqr_core(parse_real(f[1])));
+}
+
+std::string answer_from_int32(const Fields& f) {
+  return hex_of(real_from_int32(parse_integer<std::int32_t>(f[1], INT32_MIN, INT32_MAX, "INT")));
+}
+
+std::string answer_times_ten(const Fields& f) {
+  const Real6 a = parse_real(f[1]);
+  if (a.negative()) throw BadRequest{"times_ten takes a value that is not negative"};
+  return real_or_overflow(real_times_ten(a));
+}
+
+std::string answer_scale(const Fields& f) {
+  const Real6 a = parse_real(f[1]);
+  const int k = parse_integer<std::int32_t>(f[2], INT32_MIN, INT32_MAX, "k");
+  const ScaleResult r = scale_by_power_of_ten(a, k);
+  if (r.status == ScaleStatus::failure) return "fail";
+  if (r.status == ScaleStatus::overflow) return "overflow";
+  return hex_of(r.value);
+}
+
+std::string answer_digits(const Fields& f) {
+  DigitBuffer buffer{};
+  const std::int16_t n = real_to_digits(parse_real(f[1]), buffer);
+  return std::string(buffer.data(), 12) + " " + std::to_string(n);
+}
+
+std::string answer_format(const Fields& f) {
+  const Real6 a = parse_real(f[1]);
+  const auto width = parse_integer<std::int16_t>(f[2], -32768, 32767, "WIDTH");
+  const auto decimals = parse_integer<std::int16_t>(f[3], 0, 32767, "DECIMALS");
+  return quoted(write_statement(
+      [&](Runtime& rt, TextStream& out) { write_real(rt, out, a, width, decimals); }));
+}
+
+std::string answer_parse(const Fields& f) {
+  const std::vector<std::uint8_t> token = parse_hex_bytes(f[1], "BYTES");
+  if (token.empty() || token.size() > 32) throw BadRequest{"a token is 1 to 32 bytes"};
+  const std::optional<std::int32_t> value = parse_int32(token);
+  return value ? std::to_string(*value) : "error";
+}
+
+// The program's input statement over the bytes: the value, io_result and the bytes consumed.
+std::string answer_read(const Fields& f) {
+  const std::vector<std::uint8_t> bytes = parse_hex_bytes(f[1], "BYTES");
   MemoryPlatform platform(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   Runtime runtime(platform);
-  TextStream& input = runtime.standard_input;
-  init_stream(input);
-  open_input(runtime, input);
-  const std::int32_t value = read_int32(runtime, input);
-  end_read_line(runtime, input);
+  open_standard_streams(runtime);
+  const std::int32_t value = input_statement(runtime);
+  const TextStream& input = runtime.standard_input;
   const std::size_t consumed = platform.delivered() - (input.buffer_end - input.buffer_pos);
   return std::to_string(value) + " " + std::to_string(runtime.io_result) + " " +
          std::to_string(consumed);
 }
 
-std::string answer_estimate(std::uint32_t seed, std::int32_t n) {
+std::string answer_seed_from_clock(const Fields& f) {
+  const TimeOfDay t{parse_integer<std::uint8_t>(f[1], 0, 23, "H"),
+                    parse_integer<std::uint8_t>(f[2], 0, 59, "M"),
+                    parse_integer<std::uint8_t>(f[3], 0, 59, "S"),
+                    parse_integer<std::uint8_t>(f[4], 0, 99, "CS")};  // parsed in this order
+  return std::to_string(seed_from_time(t.hours, t.minutes, t.seconds, t.hundredths));
+}
+
+std::string answer_next_seed(const Fields& f) {
+  std::uint32_t seed = parse_seed(f[1]);
+  return std::to_string(next_seed(seed));
+}
+
+std::string answer_random_unit(const Fields& f) {
+  std::uint32_t seed = parse_seed(f[1]);
+  const Real6 u = random_unit(seed);
+  return std::to_string(seed) + " " + hex_of(u);
+}
+
+struct SeedAndCount {
+  std::uint32_t seed;
+  std::int32_t n;
+};
+
+SeedAndCount parse_seed_and_count(const Fields& f) {
+  const std::uint32_t seed = parse_seed(f[1]);
+  return {seed, parse_integer<std::int32_t>(f[2], INT32_MIN, INT32_MAX, "N")};
+}
+
+std::string answer_hits(const Fields& f) {
+  const auto [seed, n] = parse_seed_and_count(f);
+  return std::to_string(count_hits(seed, n).hits);
+}
+
+std::string answer_hits_reference(const Fields& f) {
+  const auto [seed, n] = parse_seed_and_count(f);
+  return std::to_string(count_hits_plain(seed, n).hits);
+}
+
+// The hits, the estimate's bytes and the program's result line without its CR LF.
+std::string answer_estimate(const Fields& f) {
+  const auto [seed, n] = parse_seed_and_count(f);
   const HitCount count = count_hits(seed, n);
   MemoryPlatform platform;
   Runtime runtime(platform);
+  open_standard_streams(runtime);
   Real6 estimate;
   try {
     estimate = estimate_pi(runtime, count.hits, n);
   } catch (const MemoryPlatform::Ended&) {
     return runtime.exit_code == error_division_by_zero ? "zero-divisor" : "overflow";
   }
-  std::string line = write_statement([&](Runtime& rt, TextStream& out) {
-    write_text(rt, out, "PI=", 0);
-    write_real(rt, out, estimate, estimate_width, estimate_decimals);
-  });
+  result_statement(runtime, estimate);
+  std::string_view line = platform.output;
+  if (line.ends_with("\r\n")) line.remove_suffix(2);
   return std::to_string(count.hits) + " " + hex_of(estimate) + " " + quoted(line);
 }
 
-std::string answer(const std::vector<std::string_view>& f) {
-  const std::string_view op = f[0];
-  if (op == "add" || op == "sub" || op == "mul" || op == "div" || op == "cmp") {
-    expect_fields(f, 2);
-    const Real6 a = parse_real(f[1]);
-    const Real6 b = parse_real(f[2]);
-    if (op == "add") return real_or_overflow(real_add_core(a, b));
-    if (op == "sub") return real_or_overflow(real_sub_core(a, b));
-    if (op == "mul") return real_or_overflow(real_mul_core(a, b));
-    if (op == "div") return b.is_zero() ? "zero-divisor" : real_or_overflow(real_div_core(a, b));
-    switch (real_cmp(a, b)) {
-      case RealOrder::less:
-        return "lt";
-      case RealOrder::equal:
-        return "eq";
-      case RealOrder::greater:
-        return "gt";
+struct Request {
+  std::string_view name;
+  std::size_t operands;
+  std::string (*handler)(const Fields& f);
+};
+
+constexpr Request requests[] = {
+    {"add", 2, answer_add},
+    {"sub", 2, answer_sub},
+    {"mul", 2, answer_mul},
+    {"div", 2, answer_div},
+    {"cmp", 2, answer_cmp},
+    {"sqr", 1, answer_sqr},
+    {"from_int32", 1, answer_from_int32},
+    {"times_ten", 1, answer_times_ten},
+    {"scale", 2, answer_scale},
+    {"digits", 1, answer_digits},
+    {"format", 3, answer_format},
+    {"parse", 1, answer_parse},
+    {"read", 1, answer_read},
+    {"seed_from_clock", 4, answer_seed_from_clock},
+    {"next_seed", 1, answer_next_seed},
+    {"random_unit", 1, answer_random_unit},
+    {"hits", 2, answer_hits},
+    {"hits_reference", 2, answer_hits_reference},
+    {"estimate", 2, answer_estimate},
+};
+
+std::string answer(const Fields& f) {
+  for (const Request& request : requests) {
+    if (request.name != f[0]) continue;
+    if (f.size() != request.operands + 1) {
+      throw BadRequest{std::string(f[0]) + " takes " + std::to_string(request.operands) +
+                       (request.operands == 1 ? " argument" : " arguments")};
     }
+    return request.handler(f);
   }
-  if (op == "sqr") {
-    expect_fields(f, 1);
-    return real_or_overflow(real_sqr_core(parse_real(f[1])));
-  }
-  if (op == "from_int32") {
-    expect_fields(f, 1);
-    return hex_of(real_from_int32(parse_integer<std::int32_t>(f[1], INT32_MIN, INT32_MAX, "INT")));
-  }
-  if (op == "times_ten") {
-    expect_fields(f, 1);
-    const Real6 a = parse_real(f[1]);
-    if (a.negative()) throw BadRequest{"times_ten takes a value that is not negative"};
-    return real_or_overflow(real_times_ten(a));
-  }
-  if (op == "scale") {
-    expect_fields(f, 2);
-    const Real6 a = parse_real(f[1]);
-    const int k = parse_integer<std::int32_t>(f[2], INT32_MIN, INT32_MAX, "k");
-    const ScaleResult r = scale_by_power_of_ten(a, k);
-    if (r.status == ScaleStatus::failure) return "fail";
-    if (r.status == ScaleStatus::overflow) return "overflow";
-    return hex_of(r.value);
-  }
-  if (op == "digits") {
-    expect_fields(f, 1);
-    DigitBuffer buffer{};
-    const std::int16_t n = real_to_digits(parse_real(f[1]), buffer);
-    return std::string(buffer.data(), 12) + " " + std::to_string(n);
-  }
-  if (op == "format") {
-    expect_fields(f, 3);
-    const Real6 a = parse_real(f[1]);
-    const auto width = parse_integer<std::int16_t>(f[2], -32768, 32767, "WIDTH");
-    const auto decimals = parse_integer<std::int16_t>(f[3], 0, 32767, "DECIMALS");
-    return quoted(write_statement(
-        [&](Runtime& rt, TextStream& out) { write_real(rt, out, a, width, decimals); }));
-  }
-  if (op == "parse") {
-    expect_fields(f, 1);
-    const std::vector<std::uint8_t> token = parse_hex_bytes(f[1], "BYTES");
-    if (token.empty() || token.size() > 32) throw BadRequest{"a token is 1 to 32 bytes"};
-    const std::optional<std::int32_t> value = parse_int32(token);
-    return value ? std::to_string(*value) : "error";
-  }
-  if (op == "read") {
-    expect_fields(f, 1);
-    return answer_read(parse_hex_bytes(f[1], "BYTES"));
-  }
-  if (op == "seed_from_clock") {
-    expect_fields(f, 4);
-    const TimeOfDay t{parse_integer<std::uint8_t>(f[1], 0, 23, "H"),
-                      parse_integer<std::uint8_t>(f[2], 0, 59, "M"),
-                      parse_integer<std::uint8_t>(f[3], 0, 59, "S"),
-                      parse_integer<std::uint8_t>(f[4], 0, 99, "CS")};
-    return std::to_string(seed_from_time(t));
-  }
-  if (op == "next_seed") {
-    expect_fields(f, 1);
-    std::uint32_t seed = parse_seed(f[1]);
-    return std::to_string(next_seed(seed));
-  }
-  if (op == "random_unit") {
-    expect_fields(f, 1);
-    std::uint32_t seed = parse_seed(f[1]);
-    const Real6 u = random_unit(seed);
-    return std::to_string(seed) + " " + hex_of(u);
-  }
-  if (op == "hits" || op == "hits_reference" || op == "estimate") {
-    expect_fields(f, 2);
-    const std::uint32_t seed = parse_seed(f[1]);
-    const auto n = parse_integer<std::int32_t>(f[2], INT32_MIN, INT32_MAX, "N");
-    if (op == "hits") return std::to_string(count_hits(seed, n).hits);
-    if (op == "hits_reference") return std::to_string(count_hits_plain(seed, n).hits);
-    return answer_estimate(seed, n);
-  }
-  throw BadRequest{"unknown request '" + std::string(op) + "'"};
+  throw BadRequest{"unknown request '" + std::string(f[0]) + "'"};
 }
 
 }  // namespace

@@ -32,7 +32,11 @@ class MemoryPlatform final : public Platform {
     return {static_cast<std::uint16_t>(source.size()), 0};
   }
   bool is_device(Handle) override { return true; }
-  void write_raw_byte(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
+  bool write_raw_byte(std::uint8_t byte) override {
+    output.push_back(static_cast<char>(byte));
+    return true;
+  }
+  void write_diagnostic(std::span<const std::uint8_t>) override {}
   TimeOfDay time_of_day() override { return {}; }
   void take_notifications(PlatformEvents&) override {}
   void give_back_notifications() override {}

@@ -12,11 +12,11 @@
 
 namespace mcpi {
 
-// The program's variables. start_up zeroes them; the hit count relies on that. The coordinates
-// of the current point are not kept: the sampler decides each point from its seed alone.
+// The program's variables; run_estimator zeroes them first. The sampler delivers the hit count
+// and the generator's final state whole, and the coordinates of a point are not kept: it is
+// decided from its seed alone.
 struct EstimatorVariables {
   std::int32_t n;           // the number of points typed by the user
-  std::int32_t i;           // the number of the last point drawn
   std::int32_t hits;        // points inside or on the circle
   Real6 estimate;           // 4 x hits / n
   std::uint32_t rand_seed;  // the generator's state
@@ -29,13 +29,25 @@ inline constexpr std::array<std::uint8_t, 27> estimator_prompt = {
 inline constexpr std::int16_t estimate_width = 15;
 inline constexpr std::int16_t estimate_decimals = 11;
 
+// Sets rand_seed from the platform's time of day. The clock read cannot fail.
+void seed_from_clock(Runtime& runtime, std::uint32_t& rand_seed);
+
+// The program's statements on the standard streams, in the order it runs them. Each leaves a
+// failure in io_result; the program follows each with check_io at its own location.
+// The prompt, handed on at once on a terminal.
+void prompt_statement(Runtime& runtime);
+// N: read_int32, then the rest of its line is discarded.
+std::int32_t input_statement(Runtime& runtime);
+// "PI=" and the estimate in estimate_width columns with estimate_decimals decimals, CR LF.
+void result_statement(Runtime& runtime, Real6 estimate);
+// One more line, read and discarded.
+void final_statement(Runtime& runtime);
+
 // 4 x hits / n. The product is formed as hits x 4.0 in Real6, which is exact and gives the
 // bytes of the 32-bit product 4 x hits wherever that fits, and stays right where it would not.
 Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n);
 
 // The program's entry: runs start-up, the dialogue and the estimate, and ends the process.
-// `sampler` chooses the sampling kernel and thread count; results never depend on it.
-[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables,
-                                SamplerOptions sampler = {});
+[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables);
 
 }  // namespace mcpi

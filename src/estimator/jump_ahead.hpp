@@ -1,8 +1,8 @@
 // Jump-ahead for the random source: k generator steps as one affine map
 // seed -> A_k * seed + C_k (mod 2^32), found by repeated squaring in O(log k).
 //
-// Lanes of the vector kernel and chunks of the threaded sampler start from seeds computed this
-// way, so every point draws exactly the seeds the one-at-a-time loop would give it.
+// The sampler finds the states at block edges and the final seed of a run this way, so every
+// point is decided from exactly the seed the one-at-a-time loop would give it.
 #pragma once
 
 #include <cstdint>

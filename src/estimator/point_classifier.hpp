@@ -32,7 +32,7 @@
 // The sweep over all 2^32 seeds (test label `exhaustive`) finds no t with |E - 2^62| within
 // the bound (0 seeds): the nearest point lies 1'601'814'745 u from the circle, about 191 times
 // the bound. So the integer comparison alone equals the six-byte loop for every seed, and the
-// sampler's kernels use it without the fallback.
+// sampler's kernel and prefix-count table use it without the fallback.
 #pragma once
 
 #include <bit>
@@ -90,40 +90,6 @@ constexpr bool point_inside(std::uint32_t t) {
   const std::uint64_t e = squared_distance(t);
   if (within_rounding_bound(e)) return point_inside_plain(t);
   return e <= squared_radius;
-}
-
-// The coarse test of the vector kernels, on the high 16 bits of each offset.
-//
-// With hx = floor(dx / 2^16) in [-2^15, 2^15), (|hx| - 1) * 2^16 <= |dx| <= (|hx| + 1) * 2^16.
-// For y the kernels take the high half hy of rand_multiplier * dx, one less than dy mod 2^32:
-// dy lies in [hy * 2^16 + 1, hy * 2^16 + 2^16] (wrapping to -2^31 only where hy = 2^15 - 1),
-// which keeps the same bounds on |dy| and saves an addition. So dx^2 / 2^32 lies in
-// [hx^2 - 2|hx|, hx^2 + 2|hx| + 1], likewise dy^2, and with q = hx^2 + hy^2 and
-// |hx| + |hy| <= sqrt(2q), E / 2^32 lies in [q - 2 sqrt(2q), q + 2 sqrt(2q) + 2].
-// Let c = q - 2^30, in [-2^30, 2^30], so it fits 32 bits even where q = 2^31 has wrapped.
-//   c <= -coarse_margin: q + 2 sqrt(2q) + 2 <= 2^30 - 92'700 + 92'682 + 2 < 2^30, E < 2^62.
-//   c >= coarse_margin:  q - 2 sqrt(2q) grows with q and is 2^30 + 14 at c = 92'700, so
-//                        E > 2^62.
-// Points between (about 1.4 in 10'000) are settled by point_inside_exact.
-inline constexpr std::int32_t coarse_margin = 92'700;
-inline constexpr std::int32_t coarse_bias = -(1 << 30);
-
-/*----------------------------------------------------------------------------
-| c = hx^2 + hy^2 - 2^30 for the point of x-seed t: what the kernels compute
-| with one 16-bit multiply-add.
-*----------------------------------------------------------------------------*/
-constexpr std::int32_t coarse_excess(std::uint32_t t) {
-  const std::uint32_t dx = t ^ centre_seed;
-  const std::int32_t hx = std::bit_cast<std::int32_t>(dx) >> 16;
-  const std::int32_t hy = std::bit_cast<std::int32_t>(dx * rand_multiplier) >> 16;
-  return static_cast<std::int32_t>(std::int64_t{hx} * hx + std::int64_t{hy} * hy + coarse_bias);
-}
-
-constexpr bool coarse_surely_inside(std::int32_t c) {
-  return c <= -coarse_margin;
-}
-constexpr bool coarse_surely_outside(std::int32_t c) {
-  return c >= coarse_margin;
 }
 
 }  // namespace mcpi

@@ -1,5 +1,6 @@
 // The random source: a 32-bit linear congruential generator, seeded once from the time of day,
-// that delivers uniform values in [0, 1) as exact Real6 numbers.
+// that delivers uniform values in [0, 1) as exact Real6 numbers. The clock is read by the
+// program (seed_from_clock, estimator.hpp); this header knows only the numbers it gives.
 //
 // rand_seed is the whole state. The caller owns it (the program keeps one instance) and passes
 // it by reference, so a test can run the generator from any state without touching another's.
@@ -8,7 +9,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/platform.hpp"
 #include "real/real6.hpp"
 
 namespace mcpi {
@@ -20,16 +20,10 @@ inline constexpr std::uint32_t rand_increment = 1;
 | The seed for a clock reading: s * 2^24 + cs * 2^16 + h * 2^8 + m. From the
 | least significant byte up: minutes, hours, hundredths, seconds.
 *----------------------------------------------------------------------------*/
-constexpr std::uint32_t seed_from_time(TimeOfDay t) {
-  return std::uint32_t{t.seconds} << 24 | std::uint32_t{t.hundredths} << 16 |
-         std::uint32_t{t.hours} << 8 | std::uint32_t{t.minutes};
-}
-
-/*----------------------------------------------------------------------------
-| Sets rand_seed from the platform's time of day. The clock read cannot fail.
-*----------------------------------------------------------------------------*/
-inline void seed_from_clock(Platform& platform, std::uint32_t& rand_seed) {
-  rand_seed = seed_from_time(platform.time_of_day());
+constexpr std::uint32_t seed_from_time(std::uint8_t hours, std::uint8_t minutes,
+                                       std::uint8_t seconds, std::uint8_t hundredths) {
+  return std::uint32_t{seconds} << 24 | std::uint32_t{hundredths} << 16 |
+         std::uint32_t{hours} << 8 | std::uint32_t{minutes};
 }
 
 /*----------------------------------------------------------------------------

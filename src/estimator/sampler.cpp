@@ -1,85 +1,64 @@
 #include "estimator/sampler.hpp"
 
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
-#include <vector>
-
+#include "estimator/cycle_position.hpp"
 #include "estimator/jump_ahead.hpp"
+#include "estimator/prefix_table.hpp"
 #include "estimator/sampler_kernel.hpp"
 
 namespace mcpi {
 namespace {
 
-// A chunk takes about a millisecond on one core with the scalar kernel, a fraction of that
-// with the vector kernel: short enough to share the points evenly among the workers.
-constexpr std::uint64_t chunk_points = std::uint64_t{1} << 20;
-// Each further worker must have at least this much to do, so a small run stays on one thread.
-constexpr std::uint64_t points_per_worker = std::uint64_t{1} << 21;
+// Inside x-seeds of class r below block edge `edge` (0 .. class_blocks).
+std::uint32_t inside_below_edge(std::uint32_t r, std::uint32_t edge) {
+  const BlockGroup& group = prefix_table[r][edge / group_blocks];
+  std::uint32_t below = group.inside_below;
+  for (std::uint32_t k = 0; k < edge % group_blocks; ++k)
+    below += group.block_inside[k];
+  return below;
+}
 
-using CountKernel = std::uint32_t (*)(std::uint32_t first_x_seed, std::uint32_t points);
+// The points of class r at indices [first, first + points), first < 2^31.
+std::uint32_t count_from(std::uint32_t r, std::uint64_t first, std::uint32_t points) {
+  if (points == 0) return 0;
+  return count_inside(state_at(static_cast<std::uint32_t>(2 * first + r)), points);
+}
 
-// The work shared by the workers of one run; lives on the caller's stack.
-struct SampleRun {
-  CountKernel kernel;
-  std::uint32_t first_x_seed;
-  std::uint64_t points;
-  std::uint64_t chunks;
-  std::atomic<std::uint64_t> next_chunk{0};
-  std::atomic<std::uint64_t> hits{0};
-
-  void work() {
-    std::uint64_t inside = 0;
-    for (;;) {
-      const std::uint64_t chunk = next_chunk.fetch_add(1, std::memory_order_relaxed);
-      if (chunk >= chunks) break;
-      const std::uint64_t start = chunk * chunk_points;
-      const std::uint64_t length = std::min(chunk_points, points - start);
-      const std::uint32_t x_seed = apply(jump_ahead(2 * start), first_x_seed);
-      inside += kernel(x_seed, static_cast<std::uint32_t>(length));
-    }
-    hits.fetch_add(inside, std::memory_order_relaxed);
-  }
-};
-
-unsigned worker_count(unsigned requested, std::uint64_t points) {
-  unsigned threads = requested != 0 ? requested : std::thread::hardware_concurrency();
-  threads = std::max(threads, 1u);
-  const std::uint64_t useful = std::max<std::uint64_t>(points / points_per_worker, 1);
-  return static_cast<unsigned>(std::min<std::uint64_t>(threads, useful));
+// Inside x-seeds of class r at indices below `index` (0 .. 2^31), counted from the nearer block
+// edge: at most block_points / 2 points directly.
+std::uint32_t inside_below(std::uint32_t r, std::uint64_t index) {
+  if (index == class_points) return inside_below_edge(r, class_blocks);
+  const auto block = static_cast<std::uint32_t>(index / block_points);
+  const std::uint64_t start = std::uint64_t{block} * block_points;
+  const auto offset = static_cast<std::uint32_t>(index - start);
+  const std::uint32_t length = block_length(block);
+  if (offset <= length / 2) return inside_below_edge(r, block) + count_from(r, start, offset);
+  return inside_below_edge(r, block + 1) - count_from(r, index, length - offset);
 }
 
 }  // namespace
 
-HitCount count_hits(std::uint32_t seed, std::int32_t n, const SamplerOptions& options) {
+HitCount count_hits(std::uint32_t seed, std::int32_t n) {
   HitCount result{.hits = 0, .final_seed = seed};
   if (n < 1) return result;
-  const auto points = static_cast<std::uint64_t>(n);
-
-  SampleRun run{
-      .kernel = options.kernel == SamplerKernel::scalar ? &count_inside_scalar : &count_inside_simd,
-      .first_x_seed = seed_after(seed),
-      .points = points,
-      .chunks = (points + chunk_points - 1) / chunk_points,
-  };
-
-  const unsigned workers = worker_count(options.threads, points);
-  std::vector<std::thread> helpers;
-  helpers.reserve(workers - 1);
-  for (unsigned k = 1; k < workers; ++k) {
-    try {
-      helpers.emplace_back([&run] { run.work(); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the others take the remaining chunks
-    }
+  const auto points = static_cast<std::uint32_t>(n);
+  result.final_seed = apply(jump_ahead(2 * std::uint64_t{points}), seed);
+  if (points <= block_points) {
+    result.hits = static_cast<std::int32_t>(count_inside(seed_after(seed), points));
+    return result;
   }
-  run.work();
-  for (std::thread& helper : helpers)
-    helper.join();
 
-  result.hits = static_cast<std::int32_t>(run.hits.load());
-  result.final_seed = apply(jump_ahead(2 * points), seed);
+  const std::uint32_t first = cycle_position(seed) + 1;  // the first x-seed's position
+  const std::uint32_t r = first & 1;
+  const std::uint64_t begin = first >> 1;
+  const std::uint64_t end = begin + points;
+  std::uint32_t hits = 0;
+  if (end <= class_points) {
+    hits = inside_below(r, end) - inside_below(r, begin);
+  } else {
+    hits = inside_below(r, class_points) - inside_below(r, begin) +
+           inside_below(r, end - class_points);
+  }
+  result.hits = static_cast<std::int32_t>(hits);
   return result;
 }
 

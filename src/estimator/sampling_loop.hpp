@@ -14,7 +14,6 @@ namespace mcpi {
 struct HitCount {
   std::int32_t hits = 0;
   std::uint32_t final_seed = 0;
-  bool interrupted = false;  // a keyboard break stopped the count; hits and final_seed are void
 };
 
 /*----------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // The streams and the run-time talk to the operating system only through this interface.
 // The program runs on PosixPlatform; tests run on a scripted fake of the same interface.
 // A keyboard break or a device fault is delivered from inside read or write: the platform
-// calls on_keyboard_break (never returns) or on_device_fault (gives the call's error number)
-// of the PlatformEvents it was handed by take_notifications.
+// calls on_keyboard_break (returns only when the program declines the break; the call then goes
+// on as if none had come) or on_device_fault (gives the call's error number) of the
+// PlatformEvents it was handed by take_notifications.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +41,11 @@ class Platform {
   virtual TransferResult write(Handle handle, std::span<const std::uint8_t> source) = 0;
   // Whether the handle is a character device (terminal, printer, null device) and not a file.
   virtual bool is_device(Handle handle) = 0;
-  // One byte to standard output, unbuffered; its outcome is not reported.
-  virtual void write_raw_byte(std::uint8_t byte) = 0;
+  // One byte to standard output, unbuffered; whether it was written.
+  virtual bool write_raw_byte(std::uint8_t byte) = 0;
+  // The bytes to standard error, unbuffered; for a report that standard output refused. Its
+  // outcome is not reported.
+  virtual void write_diagnostic(std::span<const std::uint8_t> bytes) = 0;
   virtual TimeOfDay time_of_day() = 0;
   // From now on a keyboard break calls events.on_keyboard_break() and a device fault during a
   // read or write calls events.on_device_fault(code).

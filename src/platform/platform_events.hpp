@@ -12,17 +12,15 @@ namespace mcpi {
 
 class PlatformEvents {
  public:
-  // Ends the program as a keyboard break does. Never returns.
-  [[noreturn]] virtual void on_keyboard_break() = 0;
+  // Ends the program as a keyboard break does, or returns when the program declines the break
+  // because it is ending for one already; the interrupted read or write then goes on.
+  virtual void on_keyboard_break() = 0;
   // The error number that the read or write during which the fault `fault_code` happened
   // fails with.
   virtual std::uint16_t on_device_fault(std::uint8_t fault_code) = 0;
 
  protected:
-  PlatformEvents() = default;
-  PlatformEvents(const PlatformEvents&) = default;
-  PlatformEvents& operator=(const PlatformEvents&) = default;
-  ~PlatformEvents() = default;
+  ~PlatformEvents() = default;  // not deleted through this interface
 };
 
 }  // namespace mcpi

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/cp866.hpp"
+#include "platform/text_bytes.hpp"
 
 namespace mcpi {
 
@@ -66,7 +67,8 @@ void discard_pending(int signal_number) {
 }  // namespace
 
 PosixPlatform::PosixPlatform() noexcept
-    : input_is_terminal_(isatty(0) == 1), display_utf8_(isatty(1) == 1 && locale_uses_utf8()) {
+    : input_is_terminal_(isatty(STDIN_FILENO) == 1),
+      display_utf8_(isatty(STDOUT_FILENO) == 1 && locale_uses_utf8()) {
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
 }
@@ -88,7 +90,8 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 
 /*----------------------------------------------------------------------------------------------
 | Waits until `fd` is ready for `events` (or in error, or hung up: the transfer that follows
-| reports that), delivering a keyboard break that arrives meanwhile.
+| reports that). With Breaks::delivered, a keyboard break that arrives meanwhile is delivered; a
+| break the program declines lets the wait go on.
 |
 | Why ppoll: SIGINT stays blocked in the program's thread except inside ppoll, whose mask lets it
 | through atomically with the start of the wait. A SIGINT arriving after the check for a break
@@ -97,11 +100,11 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 | with SIGINT blocked; it does not wait after ppoll found the descriptor ready, and a SIGINT
 | held meanwhile is delivered by the next call. A self-pipe would need a descriptor beside the
 | program's two and a write in the handler, and still the check of the next call.
-| Without notifications taken the transfer simply blocks as usual.
+| With Breaks::held, or without notifications taken, it simply waits.
 *----------------------------------------------------------------------------------------------*/
-void PosixPlatform::await_ready(int fd, short events) {
+void PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
   pollfd descriptor{fd, events, 0};
-  if (!catches_interrupt_) {
+  if (breaks == Breaks::held || !catches_interrupt_) {
     // No break to wait for; a non-blocking descriptor still must not be polled in a busy loop.
     while (poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
     }
@@ -141,8 +144,8 @@ TransferResult PosixPlatform::take_carried(std::span<std::uint8_t> destination) 
 *----------------------------------------------------------------------------------------------*/
 std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destination,
                                                std::size_t raw_count) {
-  const std::size_t line_feeds = static_cast<std::size_t>(
-      std::ranges::count(destination.first(raw_count), std::uint8_t{0x0A}));
+  const std::size_t line_feeds =
+      static_cast<std::size_t>(std::ranges::count(destination.first(raw_count), byte_lf));
   const std::size_t total = raw_count + line_feeds;
   const std::size_t room = destination.size();
   auto put = [&](std::size_t at, std::uint8_t byte) {
@@ -156,7 +159,7 @@ std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destinati
   for (std::size_t i = raw_count; i-- > 0;) {
     const std::uint8_t byte = destination[i];
     put(--at, byte);
-    if (byte == 0x0A) put(--at, 0x0D);
+    if (byte == byte_lf) put(--at, byte_cr);
   }
   carried_count_ = static_cast<std::uint16_t>(total > room ? total - room : 0);
   return static_cast<std::uint16_t>(std::min(total, room));
@@ -165,7 +168,7 @@ std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destinati
 TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destination) {
   const int fd = handle;
   destination = destination.first(std::min(destination.size(), max_transfer));
-  const bool terminal = fd == 0 && input_is_terminal_;
+  const bool terminal = handle == handle_input && input_is_terminal_;
   std::size_t ask = destination.size();
   if (terminal) {
     deliver_keyboard_break_if_recorded();
@@ -174,7 +177,7 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
   }
   if (ask == 0) return {};
   for (;;) {
-    await_ready(fd, POLLIN);
+    await_ready(fd, POLLIN, Breaks::delivered);
     const ssize_t got = ::read(fd, destination.data(), ask);
     if (got >= 0) {
       const auto count = static_cast<std::size_t>(got);
@@ -183,6 +186,28 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
     }
     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failure(errno);
   }
+}
+
+/*----------------------------------------------------------------------------------------------
+| Writes all of `bytes` to `fd`: a write(2) may take fewer bytes than offered (a terminal or a
+| pipe with little room, a non-blocking descriptor), so it is repeated for the rest, waiting
+| until the descriptor is ready before each attempt. Returns the bytes written and, when an
+| attempt failed, its errno; then `written` bytes went out before the failure.
+*----------------------------------------------------------------------------------------------*/
+PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uint8_t> bytes,
+                                                Breaks breaks) {
+  Written result;
+  while (result.count < bytes.size()) {
+    await_ready(fd, POLLOUT, breaks);
+    const ssize_t put = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
+    if (put >= 0) {
+      result.count += static_cast<std::size_t>(put);
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      result.error = errno;
+      break;
+    }
+  }
+  return result;
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -203,21 +228,13 @@ TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source
       length += c.length;
       ends[taken++] = static_cast<std::uint16_t>(length - 1);
     }
-    std::size_t written = 0;
-    while (written < length) {
-      await_ready(1, POLLOUT);
-      const ssize_t put = ::write(1, text.data() + written, length - written);
-      if (put >= 0) {
-        written += static_cast<std::size_t>(put);
-        continue;
-      }
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      const int error_number = errno;
+    const Written put = write_all(STDOUT_FILENO, std::span(text).first(length), Breaks::delivered);
+    if (put.error != 0) {
       std::size_t whole = 0;
-      while (whole < taken && ends[whole] < written)
+      while (whole < taken && ends[whole] < put.count)
         ++whole;
       done += whole;
-      if (done == 0) return failure(error_number);
+      if (done == 0) return failure(put.error);
       return {static_cast<std::uint16_t>(done), 0};
     }
     done += taken;
@@ -226,16 +243,12 @@ TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source
 }
 
 TransferResult PosixPlatform::write(Handle handle, std::span<const std::uint8_t> source) {
-  const int fd = handle;
   source = source.first(std::min(source.size(), max_transfer));
   if (source.empty()) return {};
-  if (fd == 1 && display_utf8_) return write_as_utf8(source);
-  for (;;) {
-    await_ready(fd, POLLOUT);
-    const ssize_t put = ::write(fd, source.data(), source.size());
-    if (put >= 0) return {static_cast<std::uint16_t>(put), 0};
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failure(errno);
-  }
+  if (handle == handle_output && display_utf8_) return write_as_utf8(source);
+  const Written put = write_all(handle, source, Breaks::delivered);
+  if (put.error != 0 && put.count == 0) return failure(put.error);
+  return {static_cast<std::uint16_t>(put.count), 0};
 }
 
 bool PosixPlatform::is_device(Handle handle) {
@@ -244,31 +257,32 @@ bool PosixPlatform::is_device(Handle handle) {
 }
 
 /*----------------------------------------------------------------------------------------------
-| One byte to standard output, without waiting for a keyboard break. It runs after the
-| notifications are given back, so SIGPIPE and SIGXFSZ are blocked around the write and the
-| signal that a closed pipe or a file size limit raises is discarded: a failed report byte must
-| not end the process by a signal.
+| One byte to standard output, waiting while the descriptor is not ready but never for a
+| keyboard break. It runs after the notifications are given back, so SIGPIPE and SIGXFSZ are
+| blocked around the write and the signal that a closed pipe or a file size limit raises is
+| discarded: a failed report byte must not end the process by a signal.
 *----------------------------------------------------------------------------------------------*/
-void PosixPlatform::write_raw_byte(std::uint8_t byte) {
+bool PosixPlatform::write_raw_byte(std::uint8_t byte) {
   const Utf8Char c = display_utf8_ ? cp866_to_utf8(byte) : Utf8Char{{byte, 0, 0}, 1};
+  return write_unsignalled(STDOUT_FILENO, std::span(c.bytes).first(c.length));
+}
+
+void PosixPlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
+  write_unsignalled(STDERR_FILENO, bytes);
+}
+
+bool PosixPlatform::write_unsignalled(int fd, std::span<const std::uint8_t> bytes) {
   sigset_t refused_write = only(SIGPIPE);
   sigaddset(&refused_write, SIGXFSZ);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &refused_write, &previous);
   const bool pipe_was_pending = is_pending(SIGPIPE);
   const bool size_was_pending = is_pending(SIGXFSZ);
-  std::size_t written = 0;
-  while (written < c.length) {
-    const ssize_t put = ::write(1, c.bytes.data() + written, c.length - written);
-    if (put >= 0) {
-      written += static_cast<std::size_t>(put);
-    } else if (errno != EINTR) {
-      break;
-    }
-  }
+  const Written put = write_all(fd, bytes, Breaks::held);
   if (!pipe_was_pending) discard_pending(SIGPIPE);
   if (!size_was_pending) discard_pending(SIGXFSZ);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return put.error == 0;
 }
 
 TimeOfDay PosixPlatform::time_of_day() {
@@ -306,7 +320,6 @@ void PosixPlatform::take_notifications(PlatformEvents& events) {
   const sigset_t interrupt = only(SIGINT);
   sigset_t previous_mask;
   pthread_sigmask(SIG_BLOCK, &interrupt, &previous_mask);
-  interrupt_was_blocked_ = sigismember(&previous_mask, SIGINT) == 1;
   wait_mask_ = previous_mask;
   sigdelset(&wait_mask_, SIGINT);
 
@@ -318,19 +331,17 @@ void PosixPlatform::take_notifications(PlatformEvents& events) {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Restores the dispositions and the mask found by take_notifications. A break that arrived after
-| the program's last read or write is dropped: the program is ending already, with its own
-| status, and must not be ended by the signal instead.
+| Restores the dispositions found by take_notifications. SIGINT stays blocked from now until the
+| process ends, and a break already pending is dropped: the program is ending with its own
+| status, and a later Ctrl-C (a terminal's and a parent's often come together) must not end it
+| by the signal instead. The mask is therefore not given back; only a process that was started
+| with SIGINT blocked had it so already.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::give_back_notifications() {
   if (events_ == nullptr) return;
   if (catches_interrupt_) {
-    if (!interrupt_was_blocked_) discard_pending(SIGINT);
+    discard_pending(SIGINT);
     sigaction(SIGINT, &previous_interrupt_, nullptr);
-    if (!interrupt_was_blocked_) {
-      const sigset_t interrupt = only(SIGINT);
-      pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
-    }
     catches_interrupt_ = false;
   }
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);

@@ -8,12 +8,18 @@
 //   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
 //   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal
 //   gives 0 bytes, the end of input.
-// - write: one write(2); the count is the one the system reports, so a short write shows. When
-//   standard output is a terminal whose locale uses UTF-8, the program's CP866 bytes are shown
-//   as UTF-8: the converted text is written completely and the count is in program bytes.
+// - write: write(2) until every byte is out, waiting for the descriptor between attempts, as a
+//   terminal or a pipe with little room (or a non-blocking descriptor) takes part of a write at a
+//   time. A failure after some bytes went out gives their count, a short write; a failure before
+//   any gives the error. When standard output is a terminal whose locale uses UTF-8, the program's
+//   CP866 bytes are shown as UTF-8, and the count is in program bytes.
+// - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
+//   error, without any break delivery, and without SIGPIPE or SIGXFSZ ending the process.
 // - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
-//   inside read or write, in normal context, as on_keyboard_break. A SIGINT that arrives while
-//   no read or write waits is held and delivered by the next one. SIGINT is blocked in the
+//   inside read or write, in normal context, as on_keyboard_break; when the program declines it
+//   (it is ending for a break already), the call goes on. A SIGINT that arrives while no read or
+//   write waits is held and delivered by the next one. From give_back_notifications until the
+//   process ends, SIGINT stays blocked and a further one is dropped. SIGINT is blocked in the
 //   thread that takes the notifications, and
 //   threads it starts later inherit that; a thread started earlier must block SIGINT itself. A
 //   process started with SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone
@@ -53,7 +59,8 @@ class PosixPlatform final : public Platform {
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
   bool is_device(Handle handle) override;
-  void write_raw_byte(std::uint8_t byte) override;
+  bool write_raw_byte(std::uint8_t byte) override;
+  void write_diagnostic(std::span<const std::uint8_t> bytes) override;
   TimeOfDay time_of_day() override;
   void take_notifications(PlatformEvents& events) override;
   void give_back_notifications() override;
@@ -66,8 +73,18 @@ class PosixPlatform final : public Platform {
   // buffers, so a terminal read gives the streams whole reads of a line.
   static constexpr std::size_t piece_size = 128;
 
+  // Whether a wait may deliver a keyboard break (reads and writes of the run) or not (the
+  // report's writes, after the notifications are given back).
+  enum class Breaks : bool { held, delivered };
+  struct Written {
+    std::size_t count = 0;
+    int error = 0;  // errno of the attempt that failed; 0 when every byte went out
+  };
+
   void deliver_keyboard_break_if_recorded();
-  void await_ready(int fd, short events);
+  void await_ready(int fd, short events, Breaks breaks);
+  Written write_all(int fd, std::span<const std::uint8_t> bytes, Breaks breaks);
+  bool write_unsignalled(int fd, std::span<const std::uint8_t> bytes);
   TransferResult failure(int error_number);
   TransferResult take_carried(std::span<std::uint8_t> destination);
   std::uint16_t present_line_ends(std::span<std::uint8_t> destination, std::size_t raw_count);
@@ -77,7 +94,6 @@ class PosixPlatform final : public Platform {
   bool input_is_terminal_ = false;
   bool display_utf8_ = false;  // standard output is a terminal with a UTF-8 locale
   bool catches_interrupt_ = false;
-  bool interrupt_was_blocked_ = false;
   sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the waits
   struct sigaction previous_interrupt_ {};
   struct sigaction previous_broken_pipe_ {};

@@ -10,16 +10,20 @@
 //   for a character CP866 lacks. Ctrl-Z is the byte 0x1A. Otherwise one ReadFile, bytes
 //   unchanged; a pipe whose writer has gone (ERROR_BROKEN_PIPE) is the end of input.
 // - write: to a console, the CP866 bytes are shown through WriteConsoleW as UTF-16, whatever the
-//   console's code page; the text is written completely, and a failure after part of it gives
-//   the count of the bytes shown (a short write). Otherwise one WriteFile, bytes unchanged, with
-//   the count the system reports.
+//   console's code page; otherwise WriteFile, bytes unchanged. Either is repeated until every
+//   byte is out; a failure after part of the text gives the count of the bytes written (a short
+//   write), a failure before any gives the error.
+// - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
+//   error, without any break delivery.
 // - Keyboard break: Ctrl-C and Ctrl-Break, from take_notifications to give_back_notifications,
 //   through SetConsoleCtrlHandler. The handler runs on a thread of its own and only records the
 //   break. The console read it interrupts returns, and the break is delivered there, in normal
-//   context, as on_keyboard_break; a break that comes while no call waits is delivered by the
-//   next read, write or clock read. A read from a
-//   pipe or a file, and a write, are not interrupted: the break is delivered when the call
-//   returns. A process started with Ctrl-C ignored keeps ignoring it; Ctrl-Break still arrives.
+//   context, as on_keyboard_break; when the program declines it (it is ending for a break
+//   already), the read starts again. A break that comes while no call waits is delivered by the
+//   next read, write or clock read. A read from a pipe or a file, and a write, are not
+//   interrupted: the break is delivered when the call returns. From give_back_notifications
+//   until the process ends, Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C
+//   ignored keeps ignoring it; Ctrl-Break still arrives.
 // - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with
 //   its fault code, and the call fails with the number returned (ERROR_GEN_FAILURE: 162).
 // - time_of_day: GetLocalTime; hundredths are milliseconds / 10.
@@ -48,7 +52,8 @@ class Win32Platform final : public Platform {
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
   bool is_device(Handle handle) override;
-  void write_raw_byte(std::uint8_t byte) override;
+  bool write_raw_byte(std::uint8_t byte) override;
+  void write_diagnostic(std::span<const std::uint8_t> bytes) override;
   TimeOfDay time_of_day() override;
   void take_notifications(PlatformEvents& events) override;
   void give_back_notifications() override;
@@ -64,14 +69,15 @@ class Win32Platform final : public Platform {
   void deliver_keyboard_break_if_recorded();
   TransferResult failure(unsigned long error);
   TransferResult read_console(std::span<std::uint8_t> destination);
-  TransferResult write_console(std::span<const std::uint8_t> source);
   void* handle_of(Handle handle) const;
 
   PlatformEvents* events_ = nullptr;
   void* input_ = nullptr;  // the standard handles (HANDLE)
   void* output_ = nullptr;
+  void* error_ = nullptr;
   bool input_is_console_ = false;
   bool output_is_console_ = false;
+  bool error_is_console_ = false;
   BreakRecord break_{};
 };
 

@@ -64,7 +64,8 @@ std::int16_t real_to_digits(Real6 x, DigitBuffer& buffer) {
     v = *real_times_ten(v);
     n = t - 1;
   }
-  std::uint64_t f = real_detail::working_significand(v) >> (132 - v.exponent());
+  // v * 2^44: v < 10 as a fixed-point number with 44 fraction bits (exponent byte 129 to 132).
+  std::uint64_t f = v.significand() << (v.exponent() - 124);
   constexpr std::uint64_t unit = std::uint64_t{1} << 44;
   for (int i = 0; i < digit_count; ++i) {
     buffer[static_cast<std::size_t>(i)] = static_cast<char>('0' + (f >> 44));

@@ -2,11 +2,12 @@
 
 #include <array>
 
+#include "platform/text_bytes.hpp"
+
 namespace mcpi {
 
 namespace {
 
-inline constexpr std::uint8_t byte_end_of_text = 0x1A;
 inline constexpr std::uint8_t byte_blank_limit = 0x20;  // this byte and those below are blanks
 inline constexpr std::uint32_t accumulator_limit = std::uint32_t{1} << 28;
 

@@ -1,7 +1,7 @@
 #include "runtime/runtime.hpp"
 
+#include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace mcpi {
@@ -9,32 +9,44 @@ namespace mcpi {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// write_report: the 33-byte run-time error report, one raw byte at a time, outcome ignored:
+// write_report: the 33-byte run-time error report, one raw byte at a time to standard output:
 //   "Runtime error " nnn " at " ssss ":" oooo "." CR LF
 // nnn is the number mod 256 in three decimal digits; ssss and oooo are the location's segment
-// and offset parts in four upper-case hexadecimal digits each.
+// and offset parts in four upper-case hexadecimal digits each. When standard output refuses a
+// byte (a full device, a closed descriptor, a pipe whose reader is gone), it gets no more, and
+// the whole report goes to standard error instead, so that the user still sees why the program
+// stopped. Neither outcome changes the exit status.
 // ---------------------------------------------------------------------------------------------
 void write_report(Platform& platform, std::uint16_t number, ErrorLocation location) {
-  const auto put_text = [&platform](std::string_view text) {
+  std::array<std::uint8_t, 33> report{};
+  std::size_t at = 0;
+  const auto put = [&](char c) { report[at++] = static_cast<std::uint8_t>(c); };
+  const auto put_text = [&](std::string_view text) {
     for (const char c : text)
-      platform.write_raw_byte(static_cast<std::uint8_t>(c));
+      put(c);
   };
-  const auto put_hex = [&platform](std::uint16_t value) {
+  const auto put_hex = [&](std::uint16_t value) {
     static constexpr char hex_digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-      platform.write_raw_byte(static_cast<std::uint8_t>(hex_digits[(value >> shift) & 0xF]));
-    }
+    for (int shift = 12; shift >= 0; shift -= 4)
+      put(hex_digits[(value >> shift) & 0xF]);
   };
   const unsigned n = number % 256u;
   put_text("Runtime error ");
-  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n / 100));
-  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n % 100 / 10));
-  platform.write_raw_byte(static_cast<std::uint8_t>('0' + n % 10));
+  put(static_cast<char>('0' + n / 100));
+  put(static_cast<char>('0' + n % 100 / 10));
+  put(static_cast<char>('0' + n % 10));
   put_text(" at ");
   put_hex(location.segment);
   put_text(":");
   put_hex(location.offset);
   put_text(".\r\n");
+
+  for (const std::uint8_t byte : report) {
+    if (!platform.write_raw_byte(byte)) {
+      platform.write_diagnostic(report);
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -47,13 +59,13 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 //   3. The platform's notifications are given back.
 //   4. The report is written when there is a location.
 //   5. The process ends with exit_code mod 256.
-// A keyboard break during step 2 enters again from step 1 with 255 and no location. The bytes
-// of the interrupted write have already left the buffer, so that second pass hands nothing on
-// and writes no report.
+// A keyboard break during step 2 of a normal end or of a run-time error enters again from step 1
+// with 255 and no location. The bytes of the interrupted write have already left the buffer, so
+// that second pass hands nothing on and writes no report. While the sequence already ends the
+// run with 255 and no location, a break is declined (see on_keyboard_break).
 // ---------------------------------------------------------------------------------------------
 [[noreturn]] void terminate_program(Runtime& runtime, std::uint16_t number, ErrorLocation location,
                                     bool normal_end) {
-  runtime.phase = RunPhase::terminating;
   runtime.exit_code = number;
   runtime.error_location = location;
 
@@ -75,15 +87,12 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 
 }  // namespace
 
-void start_up(Runtime& runtime, std::span<std::byte> program_variables) {
-  if (!program_variables.empty())
-    std::memset(program_variables.data(), 0, program_variables.size());
-  runtime.standard_input = TextStream{};
-  runtime.standard_output = TextStream{};
-
+void start_up(Runtime& runtime) {
   runtime.platform->take_notifications(runtime);
-  runtime.phase = RunPhase::running;
+  open_standard_streams(runtime);
+}
 
+void open_standard_streams(Runtime& runtime) {
   init_stream(runtime.standard_input);
   open_input(runtime, runtime.standard_input);
   init_stream(runtime.standard_output);
@@ -102,7 +111,11 @@ void check_io(Runtime& runtime, Location site) {
   if (runtime.io_result != 0) run_error(runtime, runtime.io_result, site);
 }
 
+// Once the termination sequence ends the run with 255 and no report, entering it again could
+// only lose the bytes being written: the break is declined, and the interrupted call goes on.
+// Before the sequence, exit_code is 0.
 void Runtime::on_keyboard_break() {
+  if (exit_code == exit_keyboard_break && error_location == ErrorLocation{}) return;
   terminate_program(*this, exit_keyboard_break, ErrorLocation{}, false);
 }
 

@@ -6,9 +6,7 @@
 // run_error (a run-time error, with its report), Runtime::on_keyboard_break (status 255).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "platform/platform.hpp"
 #include "runtime/location.hpp"
@@ -28,10 +26,9 @@ inline constexpr std::uint16_t error_division_by_zero = 200;
 inline constexpr std::uint16_t error_overflow = 205;
 inline constexpr std::uint16_t exit_keyboard_break = 255;
 
-enum class RunPhase : std::uint8_t { loaded, running, terminating };
-
 // The platform's notifications arrive here: a keyboard break ends the program with status 255
-// and no report; a device fault makes the call fail with 150 + the fault code mod 32.
+// and no report (and is declined once it is ending so); a device fault makes the call fail with 150
+// + the fault code mod 32.
 class Runtime final : public PlatformEvents {
  public:
   explicit Runtime(Platform& platform) noexcept : platform(&platform) {}
@@ -39,21 +36,21 @@ class Runtime final : public PlatformEvents {
   Runtime& operator=(const Runtime&) = delete;
   ~Runtime() = default;
 
-  [[noreturn]] void on_keyboard_break() override;
+  void on_keyboard_break() override;
   std::uint16_t on_device_fault(std::uint8_t fault_code) override;
 
   Platform* platform;
   std::uint16_t io_result = 0;
   std::uint16_t exit_code = 0;
   ErrorLocation error_location{};
-  RunPhase phase = RunPhase::loaded;
   TextStream standard_input{};
   TextStream standard_output{};
 };
 
-// Zeroes the program's variables and both stream records, takes over the platform's
-// notifications, and opens standard_input and standard_output.
-void start_up(Runtime& runtime, std::span<std::byte> program_variables);
+// Takes over the platform's notifications, then opens the standard streams.
+void start_up(Runtime& runtime);
+// Initialises and opens standard_input for input, then standard_output for output.
+void open_standard_streams(Runtime& runtime);
 
 [[noreturn]] void halt(Runtime& runtime, std::uint16_t code);
 [[noreturn]] void run_error(Runtime& runtime, std::uint16_t number, Location site);

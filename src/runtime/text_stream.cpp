@@ -1,18 +1,13 @@
 #include "runtime/text_stream.hpp"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/text_bytes.hpp"
 #include "runtime/runtime.hpp"
 
 namespace mcpi {
 
 namespace {
-
-inline constexpr std::uint8_t byte_cr = 0x0D;
-inline constexpr std::uint8_t byte_lf = 0x0A;
-inline constexpr std::uint8_t byte_end_of_text = 0x1A;
-inline constexpr std::uint8_t byte_space = 0x20;
 
 // ---------------------------------------------------------------------------------------------
 // run_slot: calls one operation slot of the stream. A non-zero result is stored in io_result; a
@@ -26,55 +21,73 @@ void run_slot(Runtime& runtime, TextStream& stream, StreamSlot slot) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// bind_standard: binds an opening stream to its standard handle and fills its slots. Output asks
+// the platform whether standard output is a character device: a device is flushed at the end of
+// every statement and takes a short write, a file only hands on full buffers and at close.
+// ---------------------------------------------------------------------------------------------
+void bind_standard(Runtime& runtime, TextStream& stream) {
+  if (stream.mode == StreamMode::input) {
+    stream.handle = handle_input;
+    stream.transfer_fn = read_chunk;
+    stream.flush_fn = nullptr;
+  } else if (runtime.platform->is_device(handle_output)) {
+    stream.handle = handle_output;
+    stream.transfer_fn = write_device_chunk;
+    stream.flush_fn = write_device_chunk;
+  } else {
+    stream.handle = handle_output;
+    stream.transfer_fn = write_file_chunk;
+    stream.flush_fn = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // open_stream: the common body of open_input and open_output. An open stream is closed first; a
-// record in no known mode gets 102. A failing open_fn leaves the stream closed. io_result is not
+// record in no known mode gets 102. Binding a standard stream cannot fail. io_result is not
 // consulted.
 // ---------------------------------------------------------------------------------------------
 void open_stream(Runtime& runtime, TextStream& stream, StreamMode requested) {
-  if (stream.mode == StreamMode::mode_input || stream.mode == StreamMode::mode_output) {
+  if (stream.mode == StreamMode::input || stream.mode == StreamMode::output) {
     close_stream(runtime, stream);
-  } else if (stream.mode != StreamMode::mode_closed) {
+  } else if (stream.mode != StreamMode::closed) {
     runtime.io_result = error_stream_not_initialised;
     return;
   }
   stream.mode = requested;
   stream.buffer_pos = 0;
   stream.buffer_end = 0;
-  if (stream.open_fn == nullptr) return;
-  const std::uint16_t result = stream.open_fn(runtime, stream);
-  if (result != 0) {
-    runtime.io_result = result;
-    stream.mode = StreamMode::mode_closed;
-  }
+  bind_standard(runtime, stream);
 }
 
 // ---------------------------------------------------------------------------------------------
-// append: the body of write_bytes and write_spaces; source == nullptr appends count spaces.
-// Returns false when it stopped before touching the buffer (an error already pending, or the
-// stream not open for output: 105). Every time the buffer fills, transfer_fn runs at once; a
-// failing transfer does not stop the remaining bytes from going into the emptied buffer.
+// append: the body of write_bytes and write_spaces. fill(destination) puts the next
+// destination.size() bytes of what is appended into the buffer. Returns false when it stopped
+// before touching the buffer (an error already pending, or the stream not open for output: 105).
+// Every time the buffer fills, transfer_fn runs at once; a failing transfer does not stop the
+// remaining bytes from going into the emptied buffer.
 // ---------------------------------------------------------------------------------------------
-bool append(Runtime& runtime, TextStream& stream, const std::uint8_t* source, std::size_t count) {
+template <class Fill>
+bool append(Runtime& runtime, TextStream& stream, std::size_t count, Fill fill) {
   if (runtime.io_result != 0) return false;
-  if (stream.mode != StreamMode::mode_output) {
+  if (stream.mode != StreamMode::output) {
     runtime.io_result = error_not_open_for_output;
     return false;
   }
   while (count > 0) {
-    const std::size_t room = stream.buffer_size - stream.buffer_pos;
-    const std::size_t k = std::min(count, room);
-    std::uint8_t* destination = stream.buffer + stream.buffer_pos;
-    if (source != nullptr) {
-      std::memcpy(destination, source, k);
-      source += k;
-    } else {
-      std::memset(destination, byte_space, k);
-    }
+    const std::size_t k = std::min(count, stream.buffer.size() - stream.buffer_pos);
+    fill(std::span(stream.buffer).subspan(stream.buffer_pos, k));
     stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + k);
     count -= k;
-    if (stream.buffer_pos >= stream.buffer_size) run_slot(runtime, stream, stream.transfer_fn);
+    if (stream.buffer_pos >= stream.buffer.size()) run_slot(runtime, stream, stream.transfer_fn);
   }
   return true;
+}
+
+bool append_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> source) {
+  return append(runtime, stream, source.size(), [&source](std::span<std::uint8_t> destination) {
+    std::ranges::copy(source.first(destination.size()), destination.begin());
+    source = source.subspan(destination.size());
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +100,7 @@ std::uint16_t write_chunk(Runtime& runtime, TextStream& stream, bool short_is_er
   if (n == 0) return 0;
   stream.buffer_pos = 0;
   const TransferResult result =
-      runtime.platform->write(stream.handle, std::span<const std::uint8_t>(stream.buffer, n));
+      runtime.platform->write(stream.handle, std::span(stream.buffer).first(n));
   if (result.error != 0) return result.error;
   if (short_is_error && result.count < n) return error_short_file_write;
   return 0;
@@ -137,65 +150,39 @@ class LineEndScanner final : public Scanner {
 
 void init_stream(TextStream& stream) {
   stream.handle = 0;
-  stream.mode = StreamMode::mode_closed;
-  stream.buffer_size = stream_buffer_size;
+  stream.mode = StreamMode::closed;
   stream.buffer_pos = 0;
   stream.buffer_end = 0;
-  stream.buffer = stream.storage.data();
-  stream.open_fn = open_standard;
   stream.transfer_fn = nullptr;
   stream.flush_fn = nullptr;
-  stream.close_fn = nullptr;
-  stream.name[0] = '\0';
 }
 
 void open_input(Runtime& runtime, TextStream& stream) {
-  open_stream(runtime, stream, StreamMode::mode_input);
+  open_stream(runtime, stream, StreamMode::input);
 }
 
 void open_output(Runtime& runtime, TextStream& stream) {
-  open_stream(runtime, stream, StreamMode::mode_output);
+  open_stream(runtime, stream, StreamMode::output);
 }
 
 void close_stream(Runtime& runtime, TextStream& stream) {
-  if (stream.mode == StreamMode::mode_output) {
+  if (stream.mode == StreamMode::output) {
     run_slot(runtime, stream, stream.transfer_fn);
-  } else if (stream.mode != StreamMode::mode_input) {
+  } else if (stream.mode != StreamMode::input) {
     runtime.io_result = error_stream_not_open;
     return;
   }
-  run_slot(runtime, stream, stream.close_fn);
-  stream.mode = StreamMode::mode_closed;
-}
-
-std::uint16_t open_standard(Runtime& runtime, TextStream& stream) {
-  if (stream.mode == StreamMode::mode_input) {
-    stream.handle = handle_input;
-    stream.transfer_fn = read_chunk;
-    stream.flush_fn = nullptr;
-  } else {
-    stream.handle = handle_output;
-    if (runtime.platform->is_device(stream.handle)) {
-      stream.transfer_fn = write_device_chunk;
-      stream.flush_fn = write_device_chunk;
-    } else {
-      stream.transfer_fn = write_file_chunk;
-      stream.flush_fn = nullptr;
-    }
-  }
-  stream.close_fn = close_handle;
-  return 0;
+  stream.mode = StreamMode::closed;
 }
 
 std::uint16_t read_chunk(Runtime& runtime, TextStream& stream) {
-  const TransferResult result = runtime.platform->read(
-      stream.handle, std::span<std::uint8_t>(stream.buffer, stream.buffer_size));
+  const TransferResult result = runtime.platform->read(stream.handle, stream.buffer);
   stream.buffer_pos = 0;
   if (result.error != 0) {
     stream.buffer_end = 0;
     return result.error;
   }
-  stream.buffer_end = std::min(result.count, stream.buffer_size);
+  stream.buffer_end = std::min<std::uint16_t>(result.count, stream_buffer_size);
   return 0;
 }
 
@@ -207,16 +194,13 @@ std::uint16_t write_device_chunk(Runtime& runtime, TextStream& stream) {
   return write_chunk(runtime, stream, false);
 }
 
-std::uint16_t close_handle(Runtime&, TextStream&) {
-  return 0;
-}
-
 void write_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> source) {
-  append(runtime, stream, source.data(), source.size());
+  append_bytes(runtime, stream, source);
 }
 
 void write_spaces(Runtime& runtime, TextStream& stream, std::uint16_t count) {
-  append(runtime, stream, nullptr, count);
+  append(runtime, stream, count,
+         [](std::span<std::uint8_t> destination) { std::ranges::fill(destination, byte_space); });
 }
 
 void write_text(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> text,
@@ -238,14 +222,14 @@ void end_write(Runtime& runtime, TextStream& stream) {
 }
 
 void end_write_line(Runtime& runtime, TextStream& stream) {
-  static constexpr std::uint8_t line_end[2] = {byte_cr, byte_lf};
-  if (!append(runtime, stream, line_end, sizeof line_end)) return;
+  static constexpr std::array<std::uint8_t, 2> line_end = {byte_cr, byte_lf};
+  if (!append_bytes(runtime, stream, line_end)) return;
   run_slot(runtime, stream, stream.flush_fn);
 }
 
 void scan_input(Runtime& runtime, TextStream& stream, Scanner& scanner) {
   if (runtime.io_result != 0) return;
-  if (stream.mode != StreamMode::mode_input) {
+  if (stream.mode != StreamMode::input) {
     runtime.io_result = error_not_open_for_input;
     return;
   }
@@ -258,7 +242,8 @@ void scan_input(Runtime& runtime, TextStream& stream, Scanner& scanner) {
     const std::size_t unread_count = stream.buffer_end - stream.buffer_pos;
     std::size_t consumed = 0;
     const ScanStatus status = scanner.scan(
-        std::span<const std::uint8_t>(stream.buffer + stream.buffer_pos, unread_count), consumed);
+        std::span<const std::uint8_t>(stream.buffer).subspan(stream.buffer_pos, unread_count),
+        consumed);
     stream.buffer_pos =
         static_cast<std::uint16_t>(stream.buffer_pos + std::min(consumed, unread_count));
     if (status == ScanStatus::done) return;

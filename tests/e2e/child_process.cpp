@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,50 @@ Exit reap(int pid, Clock::time_point deadline) {
   }
 }
 
+// Waits `gap` without sleeping, which would take much longer than a few microseconds.
+void spin(std::chrono::microseconds gap) {
+  const auto until = Clock::now() + gap;
+  while (Clock::now() < until) {
+  }
+}
+
+// Makes the terminal raw and non-blocking and writes '#' to it until it takes no more; returns
+// the number of bytes written.
+std::size_t fill_terminal(int terminal) {
+  termios mode{};
+  tcgetattr(terminal, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(terminal, TCSANOW, &mode);
+  fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+  const std::string filler(4096, '#');
+  std::size_t filled = 0;
+  for (const std::size_t piece : {filler.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t w = write(terminal, filler.data(), piece);
+      if (w <= 0) break;
+      filled += static_cast<std::size_t>(w);
+    }
+  }
+  return filled;
+}
+
+// Reads what arrives on fd until end of file or the deadline; with a step, at most that many
+// bytes a millisecond.
+void collect(int fd, std::string& into, Clock::time_point deadline, std::size_t step = 4096) {
+  char buffer[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t r = read(fd, buffer, std::min(step, sizeof buffer));
+    if (r <= 0) break;  // end of file; a terminal whose program has gone gives EIO
+    into.append(buffer, static_cast<std::size_t>(r));
+    if (step < sizeof buffer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 std::string temp_path() {
   char name[] = "/tmp/mcpi-e2e-XXXXXX";
   const int fd = mkstemp(name);
@@ -63,7 +109,11 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
            std::chrono::milliseconds bound, Signal send) {
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
+  int err_pipe[2] = {-1, -1};
+  int terminal[2] = {-1, -1};  // master, slave
+  std::size_t filled = 0;
   std::string out_file;
+  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   if ((input.kind == Input::Kind::bytes || input.kind == Input::Kind::held_open) &&
       pipe(in_pipe) != 0)
     throw std::runtime_error("pipe");
@@ -71,6 +121,11 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       pipe(out_pipe) != 0)
     throw std::runtime_error("pipe");
   if (output.kind == Output::Kind::file) out_file = temp_path();
+  if (output.kind == Output::Kind::slow_terminal) {
+    if (openpty(&terminal[0], &terminal[1], nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
+    filled = fill_terminal(terminal[1]);
+  }
   if (output.kind == Output::Kind::broken_pipe) {
     close(out_pipe[0]);
     out_pipe[0] = -1;
@@ -111,7 +166,12 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       case Output::Kind::closed:
         close(1);
         break;
+      case Output::Kind::slow_terminal:
+        dup2(terminal[1], 1);
+        setenv("LC_ALL", "C", 1);
+        break;
     }
+    dup2(err_pipe[1], 2);
     for (int fd = 3; fd < 256; ++fd)
       close(fd);
     // Let the child see the default SIGPIPE action, as a shell would give it.
@@ -146,9 +206,14 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       in_pipe[1] = -1;
     }
   }
+  close(err_pipe[1]);
+  if (terminal[1] >= 0) close(terminal[1]);
   if (send.number != 0) {
     std::this_thread::sleep_for(send.after);
-    kill(pid, send.number);
+    for (int i = 0; i < send.count; ++i) {
+      if (i > 0) spin(send.gap);
+      kill(pid, send.number);
+    }
     if (in_pipe[1] >= 0 && !send.then_input.empty()) {
       const ssize_t w = write(in_pipe[1], send.then_input.data(), send.then_input.size());
       (void)w;
@@ -158,20 +223,17 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   }
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   if (out_pipe[0] >= 0) {
-    char buffer[4096];
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{out_pipe[0], POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      const ssize_t r = read(out_pipe[0], buffer, sizeof buffer);
-      if (r <= 0) break;
-      result.output.append(buffer, static_cast<std::size_t>(r));
-    }
+    collect(out_pipe[0], result.output, deadline);
     close(out_pipe[0]);
   }
+  if (terminal[0] >= 0) {
+    collect(terminal[0], result.output, deadline, 64);
+    close(terminal[0]);
+    result.output.erase(0, std::min(filled, result.output.size()));
+  }
   result.exit = reap(pid, deadline);
+  collect(err_pipe[0], result.error_output, deadline);
+  close(err_pipe[0]);
   if (in_pipe[1] >= 0) close(in_pipe[1]);
   if (!out_file.empty()) {
     std::ifstream f(out_file, std::ios::binary);

@@ -26,23 +26,28 @@ struct Input {
 };
 
 // Standard output: captured through a pipe, a regular file that is read back afterwards, a
-// path opened for writing (/dev/full, /dev/null), a pipe whose reader has already gone, or closed.
+// path opened for writing (/dev/full, /dev/null), a pipe whose reader has already gone, closed,
+// or a slow terminal: a raw, non-blocking pseudo-terminal that is full when the program starts
+// and whose reader then takes 64 bytes every millisecond (the program runs with LC_ALL=C).
 struct Output {
-  enum class Kind { pipe, file, path, broken_pipe, closed } kind = Kind::pipe;
+  enum class Kind { pipe, file, path, broken_pipe, closed, slow_terminal } kind = Kind::pipe;
   std::string value;
 };
 
-// A signal sent to the program a while after it started (number 0: none), and bytes written to
-// a held-open standard input right after it, which then ends.
+// A signal sent to the program a while after it started (number 0: none), `count` times, `gap`
+// apart, and bytes written to a held-open standard input right after it, which then ends.
 struct Signal {
   int number = 0;
   std::chrono::milliseconds after{0};
   std::string then_input;
+  int count = 1;
+  std::chrono::microseconds gap{0};
 };
 
 struct Result {
   Exit exit;
-  std::string output;  // what reached a pipe or file
+  std::string output;        // what reached a pipe, file or terminal (after the terminal's filler)
+  std::string error_output;  // what reached standard error, a pipe
 };
 
 Result run(const std::vector<std::string>& argv, const Input& input, const Output& output,

@@ -50,14 +50,23 @@ std::string report(int number, const char* offset) {
 // Where the program stops: after reading N, and at the division by N.
 constexpr const char* at_input = "0067";
 constexpr const char* at_division = "0131";
+// Where the program stops when the prompt is refused, and at the end when the output is.
+constexpr const char* at_prompt = "0046";
+constexpr const char* at_output_close = "0198";
+
+// Signals sent while the program waits for N: a burst, and two a few microseconds apart.
+Signal interrupts(int count, std::chrono::microseconds gap) {
+  return {SIGINT, std::chrono::milliseconds(300), "", count, gap};
+}
 
 struct Ending {
   const char* name;
   Input input;
   Output output;
   Signal signal;
-  int status;                // exit status; negative: the signal that must end it
-  std::string after_prompt;  // what follows the prompt, or result_line; "-": output not seen
+  int status;                  // exit status; negative: the signal that must end it
+  std::string after_prompt;    // what follows the prompt, or result_line; "-": output not seen
+  std::string error_output{};  // what standard error receives
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -88,6 +97,7 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
       EXPECT_EQ(rest, e.after_prompt);
     }
   }
+  EXPECT_EQ(r.error_output, e.error_output);
 }
 
 using I = Input::Kind;
@@ -135,15 +145,52 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                106,
                report(106, at_input)},
-        Ending{"output_full_device", {I::bytes, "5\r\n"}, {O::path, "/dev/full"}, {}, 28, "-"},
-        Ending{"output_closed", {I::bytes, "5\r\n"}, {O::closed, ""}, {}, 9, "-"},
-        Ending{"output_reader_gone", {I::bytes, "5\r\n"}, {O::broken_pipe, ""}, {}, 32, "-"},
+        // Standard output refuses the report, so it goes to standard error.
+        Ending{"output_full_device",
+               {I::bytes, "5\r\n"},
+               {O::path, "/dev/full"},
+               {},
+               28,
+               "-",
+               report(28, at_prompt)},
+        Ending{"output_closed",
+               {I::bytes, "5\r\n"},
+               {O::closed, ""},
+               {},
+               9,
+               "-",
+               report(9, at_output_close)},
+        Ending{"output_reader_gone",
+               {I::bytes, "5\r\n"},
+               {O::broken_pipe, ""},
+               {},
+               32,
+               "-",
+               report(32, at_output_close)},
+        Ending{"output_slow_terminal",
+               {I::bytes, "1000\r\n\r\n"},
+               {O::slow_terminal, ""},
+               {},
+               0,
+               result_line},
         Ending{"input_closed", {I::closed, ""}, {O::file, ""}, {}, 9, report(9, at_input)},
         Ending{"input_a_directory", {I::path, "/"}, {O::file, ""}, {}, 21, report(21, at_input)},
         Ending{"interrupt_while_waiting",
                {I::held_open, ""},
                {O::file, ""},
                {SIGINT, std::chrono::milliseconds(300), ""},
+               255,
+               ""},
+        Ending{"interrupt_burst_while_waiting",
+               {I::held_open, ""},
+               {O::file, ""},
+               interrupts(1000, std::chrono::microseconds(0)),
+               255,
+               ""},
+        Ending{"two_interrupts_50us_apart",
+               {I::held_open, ""},
+               {O::file, ""},
+               interrupts(2, std::chrono::microseconds(50)),
                255,
                ""},
         Ending{"terminate_while_waiting",
@@ -210,6 +257,7 @@ TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, 27);
   EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.error_output, report(27, at_output_close));
 }
 
 // The command line: --help, -h and --version as the first argument are answered on standard

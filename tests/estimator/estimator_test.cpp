@@ -14,8 +14,8 @@
 namespace mcpi {
 namespace {
 
-using testing::FakePlatform;
-using testing::run_until_end;
+using test::FakePlatform;
+using test::run_until_end;
 
 const std::string prompt(estimator_prompt.begin(), estimator_prompt.end());
 
@@ -25,8 +25,8 @@ struct ProgramRun {
   EstimatorVariables variables{};
   std::uint8_t status = 0;
 
-  void go(SamplerOptions options = {}) {
-    status = run_until_end([&] { run_estimator(runtime, variables, options); });
+  void go() {
+    status = run_until_end([&] { run_estimator(runtime, variables); });
   }
 };
 
@@ -151,11 +151,37 @@ TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
   EXPECT_TRUE(run.platform.raw.empty());
 }
 
+// The variables are zero when the program starts, whatever they held before.
+TEST(Estimator, VariablesStartAtZero) {
+  ProgramRun run;
+  run.variables = {.n = 7, .hits = 5, .estimate = real_one, .rand_seed = 9};
+  run.platform.queue_read_break();
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.variables.n, 0);
+  EXPECT_EQ(run.variables.hits, 0);
+  EXPECT_EQ(run.variables.estimate, real_zero);
+}
+
+// The count makes no platform call: a break that arrives during it is taken at the next one,
+// here the read of the last line, and the waiting output is written.
+TEST(Estimator, KeyboardBreakAfterTheCountIsTakenAtTheNextPlatformCall) {
+  ProgramRun run;
+  run.platform.queue_input("2147483647\r\n");
+  run.platform.queue_read_break();
+  run.go();
+  EXPECT_EQ(run.status, 255);
+  ASSERT_EQ(run.platform.output.size(), 47u);
+  EXPECT_EQ(run.platform.output.substr(0, 27), prompt);
+  EXPECT_EQ(run.platform.output.substr(27, 5), "PI=  ");
+  EXPECT_TRUE(run.platform.raw.empty());
+}
+
 TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
   ProgramRun run;
   run.platform.output_is_device = true;
   run.platform.queue_input("10\r\n");
-  run.platform.script_write(1, {testing::WriteStep::Kind::device_fault, 9});
+  run.platform.script_write(1, {test::WriteStep::Kind::device_fault, 9});
   run.go();
   EXPECT_EQ(run.status, 159);
   EXPECT_EQ(run.platform.raw, report(159, Location::result_statement));

@@ -9,7 +9,6 @@
 #include "estimator/jump_ahead.hpp"
 #include "estimator/random_source.hpp"
 #include "real/real6.hpp"
-#include "support/fake_platform.hpp"
 
 namespace mcpi {
 namespace {
@@ -75,25 +74,10 @@ TEST(RandomUnit, ValueIsSeedOverTwoToThe32) {
   }
 }
 
-struct ClockCase {
-  TimeOfDay time;
-  std::uint32_t seed;
-};
-
-TEST(SeedFromClock, BytesAreMinutesHoursHundredthsSeconds) {
-  const ClockCase cases[] = {
-      {{.hours = 0, .minutes = 0, .seconds = 0, .hundredths = 0}, 0},
-      {{.hours = 12, .minutes = 34, .seconds = 56, .hundredths = 78}, 0x384E0C22},
-      {{.hours = 23, .minutes = 59, .seconds = 59, .hundredths = 99}, 0x3B63173B},
-  };
-  for (const ClockCase& c : cases) {
-    EXPECT_EQ(seed_from_time(c.time), c.seed);
-    testing::FakePlatform platform;
-    platform.clock = c.time;
-    std::uint32_t rand_seed = 0xDEADBEEF;
-    seed_from_clock(platform, rand_seed);
-    EXPECT_EQ(rand_seed, c.seed);
-  }
+TEST(SeedFromTime, BytesAreMinutesHoursHundredthsSeconds) {
+  EXPECT_EQ(seed_from_time(0, 0, 0, 0), 0u);
+  EXPECT_EQ(seed_from_time(12, 34, 56, 78), 0x384E0C22u);
+  EXPECT_EQ(seed_from_time(23, 59, 59, 99), 0x3B63173Bu);
 }
 
 TEST(JumpAhead, EqualsStepping) {

@@ -116,11 +116,6 @@ check_debian_package() {
     echo "note: lintian is not installed; the package was not checked by it"
   fi
 
-  # Everything the programs load must come from a package the control file depends on.
-  if command -v ldd >/dev/null 2>&1 && ldd "$root/usr/bin/mcpi" | grep -q 'libhwy'; then
-    printf '%s\n' "$depends" | grep -q '\blibhwy1\b' || fail "mcpi loads libhwy but Depends is: $depends"
-  fi
-
   status=0
   printf '100\r\n' | "$root/usr/bin/mcpi" >"$scratch/result" || status=$?
   [ "$status" -eq 0 ] || fail "installed mcpi ended with status $status"

@@ -74,18 +74,18 @@ run through_sudo_without_waiting 1000 "" 0 "sudo -n
 $update
 sudo -n
 apt-get install -y -qq --no-install-recommends cmake" cmake
-missing_named="libhwy-dev"
+missing_named="lintian"
 touch "$scratch/apt-fails"
-run install_refused 0 "cmake" 1 "$update" cmake libhwy-dev
+run install_refused 0 "cmake" 1 "$update" cmake lintian
 rm "$scratch/apt-fails"
 rm "$fake/sudo"
-run no_root_no_sudo 1000 "" 1 "" libhwy-dev
+run no_root_no_sudo 1000 "" 1 "" lintian
 
 # Without dpkg nothing is checked: the build that follows names what is missing.
 mkdir "$scratch/nodpkg"
 for tool in sh cat grep; do ln -s "$(command -v $tool)" "$scratch/nodpkg/$tool"; done
 status=0
-PATH="$scratch/nodpkg" "$scratch/nodpkg/sh" "$script" libhwy-dev || status=$?
+PATH="$scratch/nodpkg" "$scratch/nodpkg/sh" "$script" lintian || status=$?
 [ "$status" -eq 0 ] || fail "without dpkg: status $status"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -169,9 +171,14 @@ class Probe {
     ASSERT_GE(master_, 0);
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // A probe that ended before reading (a break delivered by its first read) leaves no reader:
+  // the write then fails with EPIPE, which is no failure of the test.
   void feed(const std::string& bytes) {
     ASSERT_GE(input_, 0);
-    ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    signal(SIGPIPE, SIG_IGN);  // the probe's children set their own
+    const ssize_t put = ::write(input_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EPIPE) return;
+    ASSERT_EQ(put, static_cast<ssize_t>(bytes.size()));
   }
   void close_input() {
     close(input_);
@@ -206,6 +213,7 @@ class Probe {
       }
       drain(err_, report_, 5ms);
       if (master_ >= 0) drain(master_, screen_, 5ms);
+      if (out_ >= 0) drain(out_, piped_, 5ms);
     }
     // The probe has ended: read what it left until end of file (the terminal gives EIO).
     const auto tail = Clock::now() + 1s;
@@ -218,7 +226,7 @@ class Probe {
 
   // What reached the output pipe or file, after the end.
   std::string output() {
-    std::string text;
+    std::string text = piped_;
     if (out_ >= 0) {
       while (drain(out_, text, 100ms)) {
       }
@@ -239,7 +247,7 @@ class Probe {
   pid_t pid_ = -1;
   bool reaped_ = false;
   int err_ = -1, master_ = -1, input_ = -1, out_ = -1, file_ = -1;
-  std::string report_, screen_;
+  std::string report_, screen_, piped_;
 };
 
 TEST(Cp866, EveryByteHasItsOwnCharacter) {
@@ -370,12 +378,13 @@ TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsDeliveredByTheNextRead) {
   EXPECT_EQ(probe.report(), "sent\n");
 }
 
+// The report that standard output refuses reaches standard error.
 TEST(PosixPlatform, WriteToAClosedPipeFailsWithEpipeInsteadOfEndingTheProcess) {
   Probe probe({.args = {"write-until-error"}, .out = Out::broken_pipe});
   const Exit exit = probe.wait();
   EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
   EXPECT_EQ(exit.status, 32);
-  EXPECT_EQ(probe.report(), "write error 32\n");
+  EXPECT_EQ(probe.report(), "write error 32\nRuntime error 032 at 0000:0046.\r\n");
 }
 
 TEST(PosixPlatform, HungUpTerminalIsADeviceFault) {
@@ -386,8 +395,50 @@ TEST(PosixPlatform, HungUpTerminalIsADeviceFault) {
     const Exit exit = probe.wait();
     EXPECT_TRUE(exit.exited) << locale << " signal " << exit.signal;
     EXPECT_EQ(exit.status, 162) << locale;
-    EXPECT_EQ(probe.report(), "ready\nwrite error 162\n") << locale;
+    EXPECT_EQ(probe.report(), "ready\nwrite error 162\nRuntime error 162 at 0000:0046.\r\n")
+        << locale;
   }
+}
+
+TEST(PosixPlatform, BreakAfterTheNotificationsAreGivenBackDoesNotEndTheProcess) {
+  Probe probe({.args = {"break-after-give-back"}});
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+  EXPECT_EQ(exit.status, 7);
+  EXPECT_EQ(probe.report(), "sent\n");
+}
+
+// A full non-blocking output whose reader takes a little at a time: the write waits and goes on
+// until every byte is out.
+TEST(PosixPlatform, WriteToASlowReaderIsCompleted) {
+  struct Case {
+    Out out;
+    const char* locale;
+  };
+  for (const Case c :
+       {Case{Out::terminal, "C"}, Case{Out::terminal, "C.UTF-8"}, Case{Out::pipe, "C"}}) {
+    const std::string what = std::to_string(static_cast<int>(c.out)) + " " + c.locale;
+    Probe probe({.args = {"write-large", "16384"}, .out = c.out, .locale = c.locale});
+    ASSERT_TRUE(probe.wait_for_report("full\n")) << what;
+    const Exit exit = probe.wait(20s);
+    EXPECT_TRUE(exit.exited && exit.status == 0) << what;
+    EXPECT_EQ(probe.report(), "full\nwrote 16384\n") << what;
+    const std::string shown = c.out == Out::terminal ? probe.screen() : probe.output();
+    EXPECT_EQ(std::ranges::count(shown, 'x'), 16384) << what;
+  }
+}
+
+TEST(PosixPlatform, ReportWaitsUntilANonBlockingOutputTakesIt) {
+  Probe probe({.args = {"report-when-full"}});
+  ASSERT_TRUE(probe.wait_for_report("full\n"));
+  std::this_thread::sleep_for(200ms);  // the report meets the full pipe
+  const Exit exit = probe.wait();
+  EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+  EXPECT_EQ(exit.status, 106);
+  EXPECT_EQ(probe.report(), "full\n");
+  const std::string output = probe.output();
+  EXPECT_TRUE(output.ends_with("#Runtime error 106 at 0000:0067.\r\n"))
+      << output.substr(output.size() - std::min<std::size_t>(output.size(), 40));
 }
 
 }  // namespace

@@ -10,9 +10,16 @@
 //   write-until-error     writes the prompt every 10 ms (SIGHUP ignored); "ready" after the
 //                         first write; on a failure "write error N" and a run-time error N
 //   pending               a SIGINT sent to itself while no call waits ("sent"), then a read
+//   break-after-give-back the notifications given back, a SIGINT sent to itself ("sent"), then
+//                         the process ends with status 7
+//   write-large SIZE      standard output made non-blocking and filled until it refuses a byte
+//                         ("full"), then one write of SIZE bytes 'x': "wrote N" or "error N"
+//   report-when-full      as write-large, then a run-time error 106 and its report
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -54,11 +61,27 @@ std::string hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+// Makes standard output non-blocking and writes '#' to it until it takes no more.
+void fill_output() {
+  fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+  std::array<char, 4096> filler{};
+  filler.fill('#');
+  for (const std::size_t piece : {filler.size(), std::size_t{1}}) {
+    while (::write(STDOUT_FILENO, filler.data(), piece) > 0) {
+    }
+  }
+  note("full");
+}
+
+std::array<std::uint8_t, 0xFFFF> large{};
+
 mcpi::PosixPlatform platform;
 mcpi::Runtime runtime{platform};
 
 int usage() {
-  note("usage: posix_probe is-device|read SIZE COUNT|prompt|wait-for-n|write-until-error|pending");
+  note(
+      "usage: posix_probe is-device|read SIZE COUNT|prompt|wait-for-n|write-until-error|pending|"
+      "break-after-give-back|write-large SIZE|report-when-full");
   return 2;
 }
 
@@ -74,7 +97,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "write-until-error") signal(SIGHUP, SIG_IGN);
 
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
 
   if (mode == "read" && argc == 4) {
     const auto size = static_cast<std::size_t>(std::atoi(argv[2]));
@@ -113,6 +136,22 @@ int main(int argc, char** argv) {
     std::array<std::uint8_t, 128> buffer{};
     platform.read(mcpi::handle_input, buffer);
     note("read returned");
+  } else if (mode == "break-after-give-back") {
+    platform.give_back_notifications();
+    kill(getpid(), SIGINT);
+    note("sent");
+    platform.end_process(7);
+  } else if (mode == "write-large" && argc == 3) {
+    const auto size =
+        std::min<std::size_t>(static_cast<std::size_t>(std::atoi(argv[2])), large.size());
+    large.fill('x');
+    fill_output();
+    const auto put = platform.write(mcpi::handle_output, std::span(large).first(size));
+    note(put.error != 0 ? "error " + std::to_string(put.error)
+                        : "wrote " + std::to_string(put.count));
+  } else if (mode == "report-when-full") {
+    fill_output();
+    mcpi::run_error(runtime, mcpi::error_invalid_number, mcpi::Location::input_statement);
   } else {
     return usage();
   }

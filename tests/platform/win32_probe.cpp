@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  mcpi::start_up(runtime, {});
+  mcpi::start_up(runtime);
 
   if (mode == "read" && argc == 4) {
     const auto size = static_cast<std::size_t>(std::atoi(argv[2]));

@@ -9,6 +9,7 @@
 #include "real/decimal_text.hpp"
 #include "real_generators.hpp"
 #include "real_test_util.hpp"
+#include "support/failure_log.hpp"
 
 namespace mcpi {
 namespace {
@@ -212,18 +213,18 @@ TEST(RealToDigits, EveryExponentScalesIntoRange) {
 
 TEST(DecimalTextProperties, DigitsAndTextAgainstModel) {
   test::RealGenerator g(0xD161);
-  unsigned failures = 0;
+  test::FailureLog log;
   const std::uint64_t cases = test::case_count(200'000);
-  for (std::uint64_t i = 0; i < cases && failures < 10; ++i) {
+  for (std::uint64_t i = 0; i < cases; ++i) {
     const Real6 x = (i & 1) != 0 ? g.any_pattern() : g.structured();
     int n = 0;
     int model_n = 0;
     const std::string digits = digits_of(x, n);
     const std::string expected_digits = test::model_digits(x, model_n);
-    if (digits != expected_digits || n != model_n) {
-      ++failures;
-      ADD_FAILURE() << "digits " << hex(x) << " => " << digits << " " << n << ", expected "
-                    << expected_digits << " " << model_n;
+    if (!log.check(digits == expected_digits && n == model_n, [&] {
+          return "digits " + hex(x) + " => " + digits + " " + std::to_string(n) + ", expected " +
+                 expected_digits + " " + std::to_string(model_n);
+        })) {
       continue;
     }
     const int d = g.range(0, 13);
@@ -231,13 +232,11 @@ TEST(DecimalTextProperties, DigitsAndTextAgainstModel) {
     const std::string expected = test::model_text(x.negative(), digits, n, d);
     const bool well_formed =
         text.size() <= 52 && text.find_first_not_of("-0123456789.") == std::string::npos;
-    if (text != expected || !well_formed) {
-      ++failures;
-      ADD_FAILURE() << "format " << hex(x) << " " << d << " => \"" << text << "\", expected \""
-                    << expected << "\"";
-    }
+    log.check(text == expected && well_formed, [&] {
+      return "format " + hex(x) + " " + std::to_string(d) + " => \"" + text + "\", expected \"" +
+             expected + "\"";
+    });
   }
-  EXPECT_EQ(failures, 0u);
 }
 
 }  // namespace

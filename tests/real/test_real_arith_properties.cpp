@@ -10,6 +10,7 @@
 #include "real/real_arith.hpp"
 #include "real_generators.hpp"
 #include "real_test_util.hpp"
+#include "support/failure_log.hpp"
 
 namespace mcpi {
 namespace {
@@ -19,19 +20,7 @@ using test::exact_of;
 using test::hex;
 using test::RealGenerator;
 
-// Reports one line per failure, inputs => observed, expected; stops listing after ten.
-class FailureLog {
- public:
-  template <class MakeLine>
-  void check(bool ok, MakeLine make_line) {
-    if (ok) return;
-    if (++count_ <= 10) ADD_FAILURE() << make_line();
-  }
-  ~FailureLog() { EXPECT_EQ(count_, 0u) << "failures in total"; }
-
- private:
-  unsigned count_ = 0;
-};
+using test::FailureLog;
 
 using PairMaker = std::function<std::pair<Real6, Real6>(RealGenerator&)>;
 

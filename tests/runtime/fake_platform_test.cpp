@@ -5,8 +5,9 @@
 #include <array>
 
 #include "runtime/runtime.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 TEST(FakePlatform, ReadsAnswerInOrderAndSplitLongSteps) {
@@ -39,9 +40,8 @@ TEST(FakePlatform, ScriptedWritesCountEveryCall) {
 }
 
 TEST(FakePlatform, BreakInTheClockReadEndsTheProgram) {
-  FakePlatform p;
-  Runtime rt{p};
-  start_up(rt, {});
+  StartedRuntime row;
+  FakePlatform& p = row.platform;
   p.break_in_time_of_day = true;
   EXPECT_EQ(run_until_end([&] { p.time_of_day(); }), 255);
   EXPECT_EQ(p.status, 255);
@@ -49,4 +49,4 @@ TEST(FakePlatform, BreakInTheClockReadEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.hpp"
+#include "support/console.hpp"
 #include "support/int_input_model.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
@@ -147,22 +147,18 @@ TEST_F(IntInput, ReadStatements) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
-    for (const std::string& chunk : c.chunks)
-      p.queue_input(chunk);
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
+    p.queue_inputs(c.chunks);
     if (c.read_error != 0) p.queue_read_error(c.read_error);
     TextStream& s = rt.standard_input;
-    const auto unread = [&s] {
-      return std::string(s.buffer + s.buffer_pos, s.buffer + s.buffer_end);
-    };
     EXPECT_EQ(read_int32(rt, s), c.value);
     EXPECT_EQ(rt.io_result, c.io_result);
-    EXPECT_EQ(unread(), c.unread_after_token);
+    EXPECT_EQ(test::unread(s), c.unread_after_token);
     EXPECT_EQ(p.reads, c.reads);
     end_read_line(rt, s);
-    EXPECT_EQ(unread(), c.unread_after_line);
+    EXPECT_EQ(test::unread(s), c.unread_after_line);
   }
 }
 
@@ -250,9 +246,9 @@ TEST(IntInputProperty, MatchesAWholeStringModel) {
       chunk_sizes.push_back(k);
       left -= k;
     }
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     std::size_t offset = 0;
     for (const std::size_t k : chunk_sizes) {
       p.queue_input(std::string_view(input).substr(offset, k));
@@ -272,4 +268,4 @@ TEST(IntInputProperty, MatchesAWholeStringModel) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console_fixture.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using RealOps = Console;
@@ -57,10 +57,9 @@ TEST_F(RealOps, FailuresStopAtTheCallSite) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = false;
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "PI=", 0);
     EXPECT_EQ(run_until_end([&] { c.operation(rt); }), c.status);
     EXPECT_EQ(p.console(), std::string("PI=") + c.report);
@@ -68,4 +67,4 @@ TEST_F(RealOps, FailuresStopAtTheCallSite) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

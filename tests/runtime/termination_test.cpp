@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.hpp"
 #include "runtime/runtime.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -21,9 +21,8 @@ TEST_F(Termination, HaltWritesPendingFileOutputAndNoReport) {
   EXPECT_EQ(platform.writes, (Strings{"abc"}));
   EXPECT_EQ(platform.raw, "");
   EXPECT_TRUE(platform.notifications_given_back);
-  EXPECT_EQ(in().mode, StreamMode::mode_closed);
-  EXPECT_EQ(out().mode, StreamMode::mode_closed);
-  EXPECT_EQ(runtime.phase, RunPhase::terminating);
+  EXPECT_EQ(in().mode, StreamMode::closed);
+  EXPECT_EQ(out().mode, StreamMode::closed);
 }
 
 TEST_F(Termination, HaltCodeLeavesAsItsLowByteWithoutReport) {
@@ -56,16 +55,52 @@ TEST_F(Termination, ReportDigitsAndLocation) {
            ReportCase{256, 0xF00F, "Runtime error 000 at 0000:F00F.\r\n", 0},
        }) {
     SCOPED_TRACE(c.number);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     rt.io_result = c.number;
     EXPECT_EQ(run_until_end([&] { check_io(rt, static_cast<Location>(c.offset)); }), c.status);
     EXPECT_EQ(p.raw, c.report);
     EXPECT_EQ(p.raw.size(), 33u);
+    EXPECT_EQ(p.diagnostic, "");
     EXPECT_EQ(rt.io_result, c.number);
     EXPECT_EQ(rt.exit_code, c.number);
     EXPECT_EQ(rt.error_location, (ErrorLocation{0, c.offset}));
+  }
+}
+
+// A report that standard output refuses goes whole to standard error, and standard output gets
+// nothing after the refused byte; the status stays. On the normal end this holds for the report
+// of a failed close too.
+TEST_F(Termination, RefusedReportGoesToStandardError) {
+  struct Case {
+    const char* name;
+    std::size_t refused_from;
+    bool failed_close;
+    const char* raw;
+    const char* diagnostic;
+    std::uint8_t status;
+  };
+  for (const Case& c : {
+           Case{"first byte", 0, false, "", "Runtime error 106 at 0000:0067.\r\n", 106},
+           Case{"tenth byte", 9, false, "Runtime e", "Runtime error 106 at 0000:0067.\r\n", 106},
+           Case{"failed close", 0, true, "", "Runtime error 028 at 0000:0198.\r\n", 28},
+       }) {
+    SCOPED_TRACE(c.name);
+    FakePlatform p;
+    Runtime rt{p};
+    p.refuse_raw_from = c.refused_from;
+    start_up(rt);
+    write_text(rt, rt.standard_output, "x", 0);
+    if (c.failed_close) p.script_write(0, {WriteStep::Kind::error, 28});
+    const std::uint8_t status = run_until_end([&] {
+      if (!c.failed_close) run_error(rt, 106, Location::input_statement);
+      halt(rt, 0);
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(p.raw, c.raw);
+    EXPECT_EQ(p.diagnostic, c.diagnostic);
+    EXPECT_EQ(p.writes, (Strings{"x"}));
   }
 }
 
@@ -101,28 +136,40 @@ TEST_F(Termination, KeyboardBreakWhileWaitingForInput) {
   EXPECT_TRUE(platform.notifications_given_back);
 }
 
-TEST_F(Termination, KeyboardBreakDuringTheFinalFlushEntersAgain) {
+// A break during the final write: a normal end or a run-time error enters the sequence again
+// with 255, which hands nothing on twice and writes no report; a run already ending for a break
+// declines it, and the waiting bytes are written.
+TEST_F(Termination, KeyboardBreakDuringTheFinalWrite) {
+  enum class First { halt, run_error, keyboard_break };
   struct Case {
     const char* name;
-    bool via_error;
+    First first;
+    const char* output;
+    std::uint16_t io_result;
   };
-  for (const Case c : {Case{"halt", false}, Case{"run_error", true}}) {
+  for (const Case& c : {
+           Case{"halt", First::halt, "", error_stream_not_open},  // the second close of input
+           Case{"run_error", First::run_error, "", error_stream_not_open},
+           Case{"keyboard_break", First::keyboard_break, "waiting", 0},
+       }) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "waiting", 0);
+    p.queue_read_break();
     p.script_write(0, {WriteStep::Kind::keyboard_break, 0});
     const std::uint8_t status = run_until_end([&] {
-      if (c.via_error) run_error(rt, 106, Location::input_statement);
+      if (c.first == First::keyboard_break) end_read_line(rt, rt.standard_input);
+      if (c.first == First::run_error) run_error(rt, 106, Location::input_statement);
       halt(rt, 0);
     });
     EXPECT_EQ(status, 255);
     EXPECT_EQ(p.writes, (Strings{"waiting"}));  // offered once, never again
-    EXPECT_EQ(p.output, "");
+    EXPECT_EQ(p.output, c.output);
     EXPECT_EQ(p.raw, "");
-    EXPECT_EQ(rt.io_result, error_stream_not_open);  // the second close of standard_input
-    EXPECT_EQ(rt.standard_output.mode, StreamMode::mode_closed);
+    EXPECT_EQ(rt.io_result, c.io_result);
+    EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_TRUE(p.notifications_given_back);
   }
 }
@@ -164,9 +211,9 @@ TEST_F(Termination, FailedCloseOnTheNormalEndBecomesTheStatus) {
                 "Runtime error 152 at 0000:0198.\r\n"},
        }) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, std::string(150, 'x'), 0);
     p.script_write(1, c.step);  // the last write, at close
     EXPECT_EQ(run_until_end([&] { halt(rt, 0); }), c.status);
@@ -202,4 +249,4 @@ TEST_F(Termination, KeyboardBreakKeeps255WhenTheCloseFails) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

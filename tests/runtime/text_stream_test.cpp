@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -22,23 +22,29 @@ const std::string result_text = "PI=  3.14159265359";
 using Streams = Console;
 
 TEST_F(Streams, StartUpOpensBothStandardStreams) {
-  variables.fill(std::byte{0x5A});
   start(true);
   EXPECT_TRUE(platform.notifications_taken);
-  for (const std::byte b : variables)
-    EXPECT_EQ(b, std::byte{0});
-  EXPECT_EQ(in().mode, StreamMode::mode_input);
+  EXPECT_EQ(in().mode, StreamMode::input);
   EXPECT_EQ(in().handle, handle_input);
   EXPECT_EQ(in().transfer_fn, &read_chunk);
   EXPECT_EQ(in().flush_fn, nullptr);
-  EXPECT_EQ(out().mode, StreamMode::mode_output);
+  EXPECT_EQ(out().mode, StreamMode::output);
   EXPECT_EQ(out().handle, handle_output);
   EXPECT_EQ(out().transfer_fn, &write_device_chunk);
   EXPECT_EQ(out().flush_fn, &write_device_chunk);
-  EXPECT_EQ(out().buffer, out().storage.data());
-  EXPECT_EQ(out().buffer_size, 128);
   EXPECT_EQ(runtime.io_result, 0);
-  EXPECT_EQ(runtime.phase, RunPhase::running);
+}
+
+TEST_F(Streams, ACopyOfAStreamWritesIntoItsOwnBuffer) {
+  start(false);
+  write("abc");
+  TextStream copy = out();
+  write_text(runtime, copy, "xyz", 0);
+  const auto waiting = [](const TextStream& s) {
+    return std::string(s.buffer.begin(), s.buffer.begin() + s.buffer_pos);
+  };
+  EXPECT_EQ(waiting(out()), "abc");
+  EXPECT_EQ(waiting(copy), "abcxyz");
 }
 
 TEST_F(Streams, FileOutputHasNoFlushSlot) {
@@ -51,10 +57,9 @@ TEST_F(Streams, FileOutputHasNoFlushSlot) {
 TEST_F(Streams, TerminalGetsEachStatementAtItsEndFileOnlyAtClose) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = terminal;
-    start_up(rt, {});
+    StartedRuntime row{terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, prompt, 0);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.writes.size(), terminal ? 1u : 0u);
@@ -71,7 +76,7 @@ TEST_F(Streams, TerminalGetsEachStatementAtItsEndFileOnlyAtClose) {
       EXPECT_EQ(p.writes, (Strings{prompt + result_text + "\r\n"}));
     }
     EXPECT_EQ(p.output, prompt + result_text + "\r\n");
-    EXPECT_EQ(rt.standard_output.mode, StreamMode::mode_closed);
+    EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_EQ(rt.io_result, 0);
   }
 }
@@ -85,10 +90,9 @@ TEST_F(Streams, WriteTextRightAlignsInTheWidth) {
   for (const WidthCase c :
        {WidthCase{10, 7}, {3, 0}, {2, 0}, {0, 0}, {-5, 0}, {-32768, 0}, {300, 297}}) {
     SCOPED_TRACE(c.width);
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = true;
-    start_up(rt, {});
+    StartedRuntime row{true};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "PI=", c.width);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.output, std::string(c.spaces, ' ') + "PI=");
@@ -125,10 +129,9 @@ TEST_F(Streams, FullBuffersAreHandedOnAtOnce) {
                             FillCase{false, 128, {128}, 0}, FillCase{false, 200, {128}, 72},
                             FillCase{false, 256, {128, 128}, 0}}) {
     SCOPED_TRACE(::testing::Message() << (c.terminal ? "terminal " : "file ") << c.count);
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = c.terminal;
-    start_up(rt, {});
+    StartedRuntime row{c.terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     const std::string bytes(c.count, 'x');
     write_bytes(rt, rt.standard_output,
                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -151,7 +154,7 @@ TEST_F(Streams, ShortWriteIsAnErrorOnAFileOnly) {
     Runtime rt{p};
     p.output_is_device = terminal;
     p.script_write(0, {WriteStep::Kind::short_count, 100});
-    start_up(rt, {});
+    start_up(rt);
     write_spaces(rt, rt.standard_output, 130);
     EXPECT_EQ(rt.io_result, terminal ? 0 : error_short_file_write);
     // The cut write's bytes are gone; the two after it still went into the emptied buffer.
@@ -176,10 +179,9 @@ TEST_F(Streams, FailedWriteStoresThePlatformNumber) {
 TEST_F(Streams, PendingErrorStopsWritesButNotTheClose) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = terminal;
-    start_up(rt, {});
+    StartedRuntime row{terminal};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_text(rt, rt.standard_output, "old", 0);
     rt.io_result = 106;
     write_text(rt, rt.standard_output, "new", 8);
@@ -247,7 +249,7 @@ TEST_F(Streams, OpeningAnOpenStreamClosesItFirst) {
   write("kept");
   open_input(runtime, out());
   EXPECT_EQ(platform.writes, (Strings{"kept"}));
-  EXPECT_EQ(out().mode, StreamMode::mode_input);
+  EXPECT_EQ(out().mode, StreamMode::input);
   EXPECT_EQ(out().handle, handle_input);
   EXPECT_EQ(out().buffer_pos, 0);
 }
@@ -281,16 +283,15 @@ TEST_F(Streams, EndReadLine) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakePlatform p;
-    Runtime rt{p};
-    start_up(rt, {});
-    for (const std::string& chunk : c.chunks)
-      p.queue_input(chunk);
+    StartedRuntime row;
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
+    p.queue_inputs(c.chunks);
     end_read_line(rt, rt.standard_input);
     EXPECT_EQ(rt.io_result, 0);
     EXPECT_EQ(p.reads, c.reads);
     const TextStream& s = rt.standard_input;
-    EXPECT_EQ(std::string(s.buffer + s.buffer_pos, s.buffer + s.buffer_end), c.unread);
+    EXPECT_EQ(test::unread(s), c.unread);
   }
 }
 
@@ -358,4 +359,4 @@ TEST_F(Streams, ReadDeviceFaultGivesItsNumber) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console_fixture.hpp"
 #include "real/decimal_text.hpp"
+#include "support/console.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 namespace {
 
 using WriteReal = Console;
@@ -33,10 +33,9 @@ TEST_F(WriteReal, TextIsRightAlignedAndNeverCut) {
   for (const FieldCase& c : {FieldCase{real_four, 15, 11, 2}, FieldCase{minus_two, 3, 2, 0},
                              FieldCase{minus_two, 6, 2, 1}, FieldCase{real_one, 0, 0, 0},
                              FieldCase{real_one, -7, 3, 0}, FieldCase{real_two, 200, 11, 187}}) {
-    FakePlatform p;
-    Runtime rt{p};
-    p.output_is_device = true;
-    start_up(rt, {});
+    StartedRuntime row{true};
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
     write_real(rt, rt.standard_output, c.x, c.width, c.decimals);
     end_write(rt, rt.standard_output);
     EXPECT_EQ(p.output,
@@ -57,4 +56,4 @@ TEST_F(WriteReal, StreamErrorsAsForAnyWrite) {
 }
 
 }  // namespace
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -6,10 +6,15 @@
 
 #include "runtime/runtime.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 void FakePlatform::queue_input(std::string_view bytes) {
   read_steps_.push_back({ReadStep::Kind::bytes, std::string(bytes), 0});
+}
+
+void FakePlatform::queue_inputs(const std::vector<std::string>& chunks) {
+  for (const std::string& chunk : chunks)
+    queue_input(chunk);
 }
 
 void FakePlatform::queue_end_of_input() {
@@ -33,10 +38,10 @@ void FakePlatform::script_write(std::size_t call, WriteStep step) {
 }
 
 // Without the program's handler in force the platform's own handling ends the process as a
-// keyboard break does.
+// keyboard break does. Returns when the program declines the break.
 void FakePlatform::deliver_break() {
-  if (handlers_ != nullptr) handlers_->on_keyboard_break();
-  end_process(static_cast<std::uint8_t>(exit_keyboard_break));
+  if (handlers_ == nullptr) end_process(static_cast<std::uint8_t>(exit_keyboard_break));
+  handlers_->on_keyboard_break();
 }
 
 // A call during which the device reports a fault fails with the number the handler gives it.
@@ -47,6 +52,11 @@ TransferResult FakePlatform::device_fault(std::uint16_t code) {
 
 TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
   ++reads;
+  // A declined break lets the read go on with the next step.
+  while (!read_steps_.empty() && read_steps_.front().kind == ReadStep::Kind::keyboard_break) {
+    read_steps_.pop_front();
+    deliver_break();
+  }
   if (read_steps_.empty()) return {};
   ReadStep step = std::move(read_steps_.front());
   read_steps_.pop_front();
@@ -67,7 +77,7 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
     case ReadStep::Kind::device_fault:
       return device_fault(step.value);
     case ReadStep::Kind::keyboard_break:
-      deliver_break();
+      break;  // taken before the step
   }
   return {};
 }
@@ -94,7 +104,8 @@ TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> 
     case WriteStep::Kind::device_fault:
       return device_fault(step.value);
     case WriteStep::Kind::keyboard_break:
-      deliver_break();
+      deliver_break();  // declined: the write goes on and accepts the bytes
+      break;
   }
   output += offered;
   return {static_cast<std::uint16_t>(offered.size()), 0};
@@ -104,8 +115,14 @@ bool FakePlatform::is_device(Handle handle) {
   return handle == handle_output ? output_is_device : true;
 }
 
-void FakePlatform::write_raw_byte(std::uint8_t byte) {
+bool FakePlatform::write_raw_byte(std::uint8_t byte) {
+  if (refuse_raw_from.has_value() && raw_calls_++ >= *refuse_raw_from) return false;
   raw.push_back(static_cast<char>(byte));
+  return true;
+}
+
+void FakePlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
+  diagnostic.append(bytes.begin(), bytes.end());
 }
 
 TimeOfDay FakePlatform::time_of_day() {
@@ -139,4 +156,4 @@ std::uint8_t run_until_end(const std::function<void()>& body) {
   return 0;
 }
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

@@ -2,7 +2,9 @@
 //
 // Reads are answered from a queue, one step per read call; writes are accepted unless a call is
 // scripted otherwise. A keyboard break inside a read or write calls on_keyboard_break of the
-// events (the Runtime) that took the notifications, and a device fault makes the call fail with
+// events (the Runtime) that took the notifications; when they decline it, the call goes on as if
+// no break had come (a read answers with the next step, a write accepts). A device fault makes
+// the call fail with
 // the number their on_device_fault gives, so the termination sequence runs nested inside the
 // platform call as it does on the real platform. end_process throws ProcessEnded, which
 // run_until_end catches.
@@ -20,7 +22,7 @@
 
 #include "platform/platform.hpp"
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 struct ProcessEnded {  // thrown by end_process
   std::uint8_t status;
@@ -42,7 +44,8 @@ class FakePlatform final : public Platform {
   // end of input.
   void queue_input(std::string_view bytes);  // one read delivers these bytes; if the read asks
                                              // for fewer, the rest stays queued as the next step
-  void queue_end_of_input();                 // one read that returns 0 bytes
+  void queue_inputs(const std::vector<std::string>& chunks);  // queue_input for each, in order
+  void queue_end_of_input();                                  // one read that returns 0 bytes
   void queue_read_error(std::uint16_t error);
   void queue_read_device_fault(std::uint8_t code);  // calls on_device_fault, the read fails with it
   void queue_read_break();                          // calls on_keyboard_break inside the read
@@ -62,9 +65,12 @@ class FakePlatform final : public Platform {
   std::vector<Handle> write_handles;  // the handle of each write call
   std::string output;                 // the bytes the platform accepted (all write calls)
   std::string raw;                    // bytes written with write_raw_byte
-  std::size_t reads = 0;              // read calls made
-  std::size_t delivered = 0;          // input bytes handed out by reads
-  std::size_t clock_reads = 0;        // time_of_day calls made
+  std::string diagnostic;             // bytes written with write_diagnostic (standard error)
+  // write_raw_byte call k (0-based) and every later one is refused; none when unset.
+  std::optional<std::size_t> refuse_raw_from;
+  std::size_t reads = 0;        // read calls made
+  std::size_t delivered = 0;    // input bytes handed out by reads
+  std::size_t clock_reads = 0;  // time_of_day calls made
   bool notifications_taken = false, notifications_given_back = false;
   std::optional<std::uint8_t> status;  // set by end_process
 
@@ -75,7 +81,8 @@ class FakePlatform final : public Platform {
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
   bool is_device(Handle handle) override;
-  void write_raw_byte(std::uint8_t byte) override;
+  bool write_raw_byte(std::uint8_t byte) override;
+  void write_diagnostic(std::span<const std::uint8_t> bytes) override;
   TimeOfDay time_of_day() override;
   void take_notifications(PlatformEvents& events) override;
   void give_back_notifications() override;
@@ -89,15 +96,16 @@ class FakePlatform final : public Platform {
   };
   // The events whose handlers are in force, or nullptr.
   PlatformEvents* handlers_ = nullptr;
-  [[noreturn]] void deliver_break();
+  void deliver_break();
   TransferResult device_fault(std::uint16_t code);
 
   std::deque<ReadStep> read_steps_;
   std::map<std::size_t, WriteStep> write_script_;
   std::size_t write_calls_ = 0;
+  std::size_t raw_calls_ = 0;
 };
 
 // Runs body, which must end the process; returns the status passed to end_process.
 std::uint8_t run_until_end(const std::function<void()>& body);
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

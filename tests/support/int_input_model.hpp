@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 // The value of a token as its definition states it, over exact wide arithmetic.
 inline std::optional<std::int32_t> model_value(std::string_view token) {
@@ -93,4 +93,4 @@ inline ModelOutcome model_statement(std::string_view s, std::uint16_t failure = 
   return out;
 }
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

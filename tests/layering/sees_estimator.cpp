@@ -1,0 +1,2 @@
+// Compiles only when the target may see the estimator.
+#include "estimator/estimator.hpp"

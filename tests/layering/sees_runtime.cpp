@@ -1,0 +1,2 @@
+// Compiles only when the target may see the run-time.
+#include "runtime/runtime.hpp"
