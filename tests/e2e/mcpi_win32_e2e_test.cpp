@@ -1,6 +1,7 @@
 // The built mcpi.exe, run as a Windows user runs it with redirected handles: its input from a
 // pipe, a file or no handle, its output to a pipe, a file, NUL, no handle, a pipe whose reader
-// has gone, or a full device. The rows of "How mcpi ends" that Windows can produce.
+// has gone, or a full device. The rows of "How mcpi ends" that Windows can produce. A report
+// that standard output refuses reaches standard error.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,8 @@ std::string report(int number, const char* offset) {
 }
 constexpr const char* at_input = "0067";
 constexpr const char* at_division = "0131";
+constexpr const char* at_prompt = "0046";
+constexpr const char* at_output_close = "0198";
 
 ChildResult run_mcpi(ChildOptions options) {
   ChildResult result = mcpi::testing::run_child(MCPI_PROGRAM, {}, options);
@@ -52,7 +55,8 @@ struct Ending {
   std::string bytes;
   ChildOutput output;
   std::uint32_t status;
-  std::string after_prompt;  // result_line, or the exact bytes; "-" when output is not seen
+  std::string after_prompt;    // result_line, or the exact bytes; "-" when output is not seen
+  std::string error_output{};  // what standard error receives
 };
 
 std::ostream& operator<<(std::ostream& out, const Ending& ending) {
@@ -69,6 +73,7 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   options.output = e.output;
   const ChildResult result = run_mcpi(options);
   EXPECT_EQ(result.status, e.status);
+  EXPECT_EQ(result.error, e.error_output);
   if (e.after_prompt == "-") return;
   ASSERT_EQ(result.output.substr(0, prompt_cp866.size()), prompt_cp866);
   const std::string rest = result.output.substr(prompt_cp866.size());
@@ -110,19 +115,23 @@ INSTANTIATE_TEST_SUITE_P(
                "\x1A"
                "5\r\n",
                ChildOutput::pipe, 200, report(200, at_division)},
-        // ERROR_INVALID_HANDLE: standard input or output absent.
+        // ERROR_INVALID_HANDLE: standard input or output absent. Absent output is no device, so
+        // its bytes wait in the buffer until the end, and the report goes to standard error.
         Ending{"no_input", ChildInput::none, "", ChildOutput::pipe, 6, report(6, at_input)},
-        Ending{"no_output", ChildInput::pipe, "5\r\n", ChildOutput::none, 6, "-"},
+        Ending{"no_output", ChildInput::pipe, "5\r\n", ChildOutput::none, 6, "-",
+               report(6, at_output_close)},
         Ending{"nul_output", ChildInput::pipe, "5\r\n", ChildOutput::null_device, 0, "-"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
-// ERROR_NO_DATA (232) on Windows; wine reports ERROR_PIPE_NOT_CONNECTED (233).
+// ERROR_NO_DATA (232) on Windows; wine reports ERROR_PIPE_NOT_CONNECTED (233). The pipe refuses
+// the report too, which goes to standard error.
 TEST(Mcpi, PipeWhoseReaderHasGoneEndsWithTheSystemsNumber) {
   ChildOptions options;
   options.input_bytes = "5\r\n";
   options.output = ChildOutput::broken_pipe;
-  const std::uint32_t status = run_mcpi(options).status;
-  EXPECT_TRUE(status == 232 || status == 233) << status;
+  const ChildResult result = run_mcpi(options);
+  EXPECT_TRUE(result.status == 232 || result.status == 233) << result.status;
+  EXPECT_EQ(result.error, report(static_cast<int>(result.status), at_output_close));
 }
 
 // A full device: ERROR_DISK_FULL (112). Wine opens the build machine's /dev/full by this name.
@@ -133,7 +142,9 @@ TEST(Mcpi, FullDeviceEndsWithDiskFull) {
   options.input_bytes = "5\r\n";
   options.output = ChildOutput::named;
   options.output_name = full;
-  EXPECT_EQ(run_mcpi(options).status, 112u);
+  const ChildResult result = run_mcpi(options);
+  EXPECT_EQ(result.status, 112u);
+  EXPECT_EQ(result.error, report(112, at_prompt));
 }
 
 TEST(Mcpi, LargestNLiesNearPi) {

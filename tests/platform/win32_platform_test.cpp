@@ -139,4 +139,20 @@ TEST(Win32Platform, KeyboardBreakIsDeliveredByTheNextCallUnlessIgnoredAtStart) {
   }
 }
 
+// After the notifications are given back the program is ending with its own status: a Ctrl-C
+// then must not end it with the default handler's. A break the program declines lets the
+// interrupted read go on and give its bytes.
+TEST(Win32Platform, BreakAfterGiveBackIsDroppedAndADeclinedBreakLetsTheReadGoOn) {
+  ChildOptions options;
+  options.new_console = true;
+  options.input_bytes = "1\r\n";
+  const ChildResult after = probe({"break-after-give-back"}, options);
+  EXPECT_EQ(after.error, "sent\n");
+  EXPECT_EQ(after.status, 7u);
+
+  const ChildResult declined = probe({"declined-break"}, options);
+  EXPECT_EQ(declined.error, "sent\ndeclined 1\n31 0d 0a\n");
+  EXPECT_EQ(declined.status, 0u);
+}
+
 }  // namespace

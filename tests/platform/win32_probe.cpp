@@ -11,6 +11,11 @@
 //   break c|break         Ctrl-C or Ctrl-Break sent to itself while no call waits ("sent"),
 //                         then a read ("read returned" if it comes back); Ctrl-Break needs
 //                         the probe to lead its process group
+//   break-after-give-back the notifications given back, Ctrl-C sent to itself ("sent"), then
+//                         the process ends with status 7
+//   declined-break        the notifications taken by events that decline every break, Ctrl-C
+//                         sent to itself ("sent"), then one read: "declined N" for the breaks
+//                         seen, then the bytes read
 #include <windows.h>
 
 #include <array>
@@ -71,8 +76,31 @@ bool clock_agrees(mcpi::Win32Platform& platform) {
 mcpi::Win32Platform platform;
 mcpi::Runtime runtime{platform};
 
+// Events of a program that declines every break, as the run-time does while it ends for one.
+class DecliningEvents final : public mcpi::PlatformEvents {
+ public:
+  void on_keyboard_break() override { ++breaks; }
+  std::uint16_t on_device_fault(std::uint8_t fault_code) override {
+    return static_cast<std::uint16_t>(150 + fault_code);
+  }
+  int breaks = 0;
+};
+
+// Sends Ctrl-C to every process of the console and gives the handler's thread time to record it.
+bool send_ctrl_c() {
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    note("no console: " + std::to_string(GetLastError()));
+    return false;
+  }
+  note("sent");
+  Sleep(300);
+  return true;
+}
+
 int usage() {
-  note("usage: win32_probe is-device|read SIZE COUNT|prompt|report N|clock|break c|break");
+  note(
+      "usage: win32_probe is-device|read SIZE COUNT|prompt|report N|clock|break c|break|"
+      "break-after-give-back|declined-break");
   return 2;
 }
 
@@ -88,6 +116,19 @@ int main(int argc, char** argv) {
   }
   if (mode == "clock") {
     note(clock_agrees(platform) ? "clock agrees" : "clock disagrees");
+    return 0;
+  }
+
+  if (mode == "declined-break") {
+    DecliningEvents events;
+    platform.take_notifications(events);
+    if (!send_ctrl_c()) return 3;
+    std::array<std::uint8_t, 128> buffer{};
+    const auto got = platform.read(mcpi::handle_input, buffer);
+    note("declined " + std::to_string(events.breaks));
+    note(got.error != 0 ? "error " + std::to_string(got.error)
+                        : hex(std::span(buffer).first(got.count)));
+    platform.give_back_notifications();
     return 0;
   }
 
@@ -126,6 +167,10 @@ int main(int argc, char** argv) {
     std::array<std::uint8_t, 128> buffer{};
     platform.read(mcpi::handle_input, buffer);
     note("read returned");
+  } else if (mode == "break-after-give-back") {
+    platform.give_back_notifications();
+    if (!send_ctrl_c()) return 3;
+    platform.end_process(7);
   } else {
     return usage();
   }
