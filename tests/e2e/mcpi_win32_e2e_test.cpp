@@ -3,12 +3,11 @@
 // has gone, or a full device. The rows of "How mcpi ends" that Windows can produce. A report
 // that standard output refuses reaches standard error.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "program_output.hpp"
 #include "win32_child.hpp"
 
 namespace {
@@ -24,24 +23,12 @@ const std::string prompt_cp866 =
 // Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
 const std::string result_line = "<result line>";
 
-bool is_result_line(std::string_view text) {
-  if (text.size() != 20 || text.substr(0, 5) != "PI=  ") return false;
-  if (text[5] < '0' || text[5] > '4' || text[6] != '.') return false;
-  for (std::size_t i = 7; i < 18; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return text.substr(18) == "\r\n";
-}
-
-std::string report(int number, const char* offset) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%s.\r\n", number, offset);
-  return text;
-}
-constexpr const char* at_input = "0067";
-constexpr const char* at_division = "0131";
-constexpr const char* at_prompt = "0046";
-constexpr const char* at_output_close = "0198";
+using mcpi::test::at_division;
+using mcpi::test::at_input;
+using mcpi::test::at_output_close;
+using mcpi::test::at_prompt;
+using mcpi::test::is_result_line;
+using mcpi::test::report;
 
 ChildResult run_mcpi(ChildOptions options) {
   ChildResult result = mcpi::testing::run_child(MCPI_PROGRAM, {}, options);
