@@ -63,7 +63,9 @@ stage "clang-tidy"
 if [ ! -f "$release"/compile_commands.json ]; then
   cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
-sources=$(find src tools -name '*.cpp' | sort)
+# The Win32 layer is compiled and tested by the cross-windows workflow; this build has no
+# Windows headers for it.
+sources=$(find src tools -name '*.cpp' ! -name 'win32_*' | sort)
 # With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops
 # the per-file count of warnings in system headers.
 if echo "$sources" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$release" --quiet 2>&1 |

@@ -20,7 +20,7 @@ namespace {
 bool replay_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
     return false;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         if (entry.is_regular_file()) files.push_back(entry.path());
       }
       if (error) {
-        std::fprintf(stderr, "cannot list %s\n", arg.c_str());
+        std::fprintf(stderr, "cannot list %s\n", arg.string().c_str());
         ok = false;
       }
       std::sort(files.begin(), files.end());

@@ -6,14 +6,22 @@
 #include <cstring>
 
 #include "estimator/estimator.hpp"
+#ifdef _WIN32
+#include "platform/win32_platform.hpp"
+#else
 #include "platform/posix_platform.hpp"
+#endif
 
 #ifndef MCPI_VERSION
 #define MCPI_VERSION "unknown"
 #endif
 
 namespace {
+#ifdef _WIN32
+mcpi::Win32Platform platform;
+#else
 mcpi::PosixPlatform platform;
+#endif
 mcpi::Runtime runtime{platform};
 mcpi::EstimatorVariables variables;
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
@@ -371,6 +375,10 @@ int answer_option(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Answers end in LF alone on every system, so that one golden file fits them all.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   if (argc == 2 && std::string_view(argv[1]) == "--version")
     return answer_option("mcpi-vectors " MCPI_VERSION "\n");
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))

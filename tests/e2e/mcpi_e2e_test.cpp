@@ -11,6 +11,7 @@
 
 #include "child_process.hpp"
 #include "support/emulator.hpp"
+#include "program_output.hpp"
 
 namespace mcpi::e2e {
 namespace {
@@ -24,36 +25,13 @@ const std::string prompt_utf8 = "Введите количество точек 
 // Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
 const std::string result_line = "<result line>";
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Whether text starts with "PI=", two spaces, one digit 0-4, a point, 11 digits and then
-// line_end.
-bool starts_with_result_line(std::string_view text, std::string_view line_end) {
-  if (text.size() < 18 + line_end.size() || text.substr(0, 5) != "PI=  ") return false;
-  if (text[5] < '0' || text[5] > '4' || text[6] != '.') return false;
-  for (std::size_t i = 7; i < 18; ++i) {
-    if (!is_digit(text[i])) return false;
-  }
-  return text.substr(18, line_end.size()) == line_end;
-}
-
-bool is_result_line(std::string_view text) {
-  return text.size() == 20 && starts_with_result_line(text, "\r\n");
-}
-
-std::string report(int number, const char* offset) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%s.\r\n", number, offset);
-  return text;
-}
-// Where the program stops: after reading N, and at the division by N.
-constexpr const char* at_input = "0067";
-constexpr const char* at_division = "0131";
-// Where the program stops when the prompt is refused, and at the end when the output is.
-constexpr const char* at_prompt = "0046";
-constexpr const char* at_output_close = "0198";
+using test::at_division;
+using test::at_input;
+using test::at_output_close;
+using test::at_prompt;
+using test::is_result_line;
+using test::report;
+using test::starts_with_result_line;
 
 // Signals sent while the program waits for N: a burst, and two a few microseconds apart.
 Signal interrupts(int count, std::chrono::microseconds gap) {

@@ -1,0 +1,271 @@
+#include "platform/win32_platform.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp866.hpp"
+#include "platform/cp866_utf16.hpp"
+#include "platform/win32_error.hpp"
+
+namespace mcpi {
+
+namespace {
+
+// What the control handler does with Ctrl-C and Ctrl-Break. The handler receives no argument
+// that could lead it to an object, so this is the one piece of state at file scope: the record
+// of the platform in force, or, once the notifications are given back, none and `drop` set.
+struct ControlHandling {
+  std::atomic<Win32Platform::BreakRecord*> record{nullptr};
+  std::atomic<bool> drop{false};
+};
+ControlHandling control_handling;
+static_assert(std::atomic<Win32Platform::BreakRecord*>::is_always_lock_free);
+
+constexpr std::size_t max_transfer = 0xFFFF;
+// Text converted for the console a piece at a time, on the stack.
+constexpr std::size_t console_piece = 128;
+// How long a console read that came back empty waits for the control handler's record: the
+// handler runs on a thread of its own that the system starts for the break.
+constexpr DWORD break_record_wait_ms = 500;
+
+/*----------------------------------------------------------------------------------------------
+| The control handler, on a thread the system starts. Ctrl-C and Ctrl-Break are recorded and
+| count as handled, so the process goes on to deliver them itself; after the notifications are
+| given back they are dropped, still counted as handled, so that the default handler does not
+| end a process that is ending with its own status. Closing the console, logging off and
+| shutting down are left to the next handler, which ends the process.
+*----------------------------------------------------------------------------------------------*/
+BOOL WINAPI record_keyboard_break(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  Win32Platform::BreakRecord* record = control_handling.record.load();
+  if (record == nullptr) return control_handling.drop.load() ? TRUE : FALSE;
+  record->recorded.store(true);
+  SetEvent(record->arrived);
+  return TRUE;
+}
+
+// A write of `bytes` to a file handle (a disk file, a pipe, NUL), repeated until every byte is
+// out: WriteFile may take fewer bytes than offered (a pipe opened for overlapped or non-blocking
+// use). A call that takes no byte without failing stops the loop as a short write rather than
+// spinning.
+struct Written {
+  std::size_t count = 0;
+  DWORD error = 0;  // GetLastError of the attempt that failed; 0 when no attempt failed
+};
+
+Written write_file_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
+  Written result;
+  while (result.count < bytes.size()) {
+    DWORD put = 0;
+    if (WriteFile(handle, bytes.data() + result.count,
+                  static_cast<DWORD>(bytes.size() - result.count), &put, nullptr) == 0) {
+      result.error = GetLastError();
+      break;
+    }
+    if (put == 0) break;
+    result.count += put;
+  }
+  return result;
+}
+
+// The same for a console, as UTF-16: every CP866 byte is one unit, so the count of units
+// written is the count of program bytes.
+Written write_console_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
+  Written result;
+  while (result.count < bytes.size()) {
+    std::array<wchar_t, console_piece> units{};
+    const std::size_t length = std::min(bytes.size() - result.count, units.size());
+    for (std::size_t i = 0; i < length; ++i)
+      units[i] = static_cast<wchar_t>(cp866_to_unicode[bytes[result.count + i]]);
+    std::size_t written = 0;
+    while (written < length) {
+      DWORD put = 0;
+      if (WriteConsoleW(handle, units.data() + written, static_cast<DWORD>(length - written), &put,
+                        nullptr) == 0) {
+        result.count += written;
+        result.error = GetLastError();
+        return result;
+      }
+      if (put == 0) {
+        result.count += written;
+        return result;
+      }
+      written += put;
+    }
+    result.count += length;
+  }
+  return result;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() noexcept
+    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      error_(GetStdHandle(STD_ERROR_HANDLE)),
+      input_is_console_(is_console(input_)),
+      output_is_console_(is_console(output_)),
+      error_is_console_(is_console(error_)) {
+  // Made once and kept to the end of the process, so a handler still running after the
+  // notifications are given back never meets a closed handle.
+  break_.arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+void* Win32Platform::handle_of(Handle handle) const {
+  if (handle == handle_input) return input_;
+  if (handle == handle_output) return output_;
+  return INVALID_HANDLE_VALUE;
+}
+
+/*----------------------------------------------------------------------------------------------
+| Delivers a break the control handler recorded and no call has delivered yet. The record is
+| cleared first, so the termination sequence's own writes go through unless another break comes.
+*----------------------------------------------------------------------------------------------*/
+void Win32Platform::deliver_keyboard_break_if_recorded() {
+  if (events_ == nullptr) return;
+  if (!break_.recorded.exchange(false)) return;
+  ResetEvent(break_.arrived);
+  events_->on_keyboard_break();
+}
+
+TransferResult Win32Platform::failure(unsigned long error) {
+  const std::optional<std::uint8_t> fault = win32_device_fault(error);
+  if (fault && events_ != nullptr) return {0, events_->on_device_fault(*fault)};
+  return {0, win32_error_number(error)};
+}
+
+/*----------------------------------------------------------------------------------------------
+| One console read of at most one typed line, as CP866 bytes. A break ends a console read early
+| with no characters (or with ERROR_OPERATION_ABORTED), possibly before its handler has
+| recorded it; such a read waits a moment for the record and delivers the break. When the
+| program declines the break, the read starts again, as if none had come. An empty read without
+| a break is the end of input.
+*----------------------------------------------------------------------------------------------*/
+TransferResult Win32Platform::read_console(std::span<std::uint8_t> destination) {
+  std::array<wchar_t, console_piece> units{};
+  const DWORD ask = static_cast<DWORD>(std::min(destination.size(), units.size()));
+  for (;;) {
+    DWORD got = 0;
+    const bool ok = ReadConsoleW(input_, units.data(), ask, &got, nullptr) != 0;
+    const DWORD error = ok ? 0 : GetLastError();
+    if (ok && got > 0) {
+      deliver_keyboard_break_if_recorded();
+      for (DWORD i = 0; i < got; ++i)
+        destination[i] = cp866_from_utf16(static_cast<char16_t>(units[i]));
+      return {static_cast<std::uint16_t>(got), 0};
+    }
+    if (!ok && error != ERROR_OPERATION_ABORTED) return failure(error);
+    if (events_ == nullptr) return {};
+    const bool broke = WaitForSingleObject(break_.arrived, break_record_wait_ms) == WAIT_OBJECT_0;
+    deliver_keyboard_break_if_recorded();
+    if (!broke) return {};
+  }
+}
+
+TransferResult Win32Platform::read(Handle handle, std::span<std::uint8_t> destination) {
+  HANDLE system_handle = handle_of(handle);
+  destination = destination.first(std::min(destination.size(), max_transfer));
+  deliver_keyboard_break_if_recorded();
+  if (destination.empty()) return {};
+  if (handle == handle_input && input_is_console_) return read_console(destination);
+  DWORD got = 0;
+  const bool ok = ReadFile(system_handle, destination.data(),
+                           static_cast<DWORD>(destination.size()), &got, nullptr) != 0;
+  const DWORD error = ok ? 0 : GetLastError();
+  deliver_keyboard_break_if_recorded();
+  if (ok) return {static_cast<std::uint16_t>(got), 0};
+  // A pipe's writer has closed its end: everything it wrote has been read.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {};
+  return failure(error);
+}
+
+/*----------------------------------------------------------------------------------------------
+| Writes `source` completely: to a console as UTF-16, whatever its code page; to anything else
+| unchanged. A failure after part of it went out gives that count (a short write); a failure
+| before any gives the error.
+*----------------------------------------------------------------------------------------------*/
+TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t> source) {
+  HANDLE system_handle = handle_of(handle);
+  source = source.first(std::min(source.size(), max_transfer));
+  deliver_keyboard_break_if_recorded();
+  if (source.empty()) return {};
+  const Written put = handle == handle_output && output_is_console_
+                          ? write_console_all(system_handle, source)
+                          : write_file_all(system_handle, source);
+  deliver_keyboard_break_if_recorded();
+  if (put.count == 0 && put.error != 0) return failure(put.error);
+  return {static_cast<std::uint16_t>(put.count), 0};
+}
+
+bool Win32Platform::is_device(Handle handle) {
+  return GetFileType(handle_of(handle)) == FILE_TYPE_CHAR;
+}
+
+// One byte to standard output, and the bytes of a report to standard error: complete writes
+// that deliver no break.
+bool Win32Platform::write_raw_byte(std::uint8_t byte) {
+  const std::span<const std::uint8_t, 1> bytes(&byte, 1);
+  const Written put =
+      output_is_console_ ? write_console_all(output_, bytes) : write_file_all(output_, bytes);
+  return put.count == 1;
+}
+
+void Win32Platform::write_diagnostic(std::span<const std::uint8_t> bytes) {
+  if (error_is_console_) {
+    write_console_all(error_, bytes);
+  } else {
+    write_file_all(error_, bytes);
+  }
+}
+
+TimeOfDay Win32Platform::time_of_day() {
+  deliver_keyboard_break_if_recorded();
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return TimeOfDay{static_cast<std::uint8_t>(now.wHour), static_cast<std::uint8_t>(now.wMinute),
+                   static_cast<std::uint8_t>(now.wSecond),
+                   static_cast<std::uint8_t>(now.wMilliseconds / 10)};
+}
+
+/*----------------------------------------------------------------------------------------------
+| Puts the control handler in force for `events`, in front of the handlers already there. A
+| process that was started with Ctrl-C ignored is not told of Ctrl-C at all, so it keeps
+| ignoring it.
+*----------------------------------------------------------------------------------------------*/
+void Win32Platform::take_notifications(PlatformEvents& events) {
+  events_ = &events;
+  break_.recorded.store(false);
+  ResetEvent(break_.arrived);
+  control_handling.record.store(&break_);
+  control_handling.drop.store(false);
+  // Added once per process: after give_back_notifications it stays, dropping breaks.
+  SetConsoleCtrlHandler(record_keyboard_break, FALSE);
+  SetConsoleCtrlHandler(record_keyboard_break, TRUE);
+}
+
+/*----------------------------------------------------------------------------------------------
+| Ends the delivery of breaks. A break that arrived after the program's last read or write, and
+| every later one, is dropped: the program is ending already, with its own status, and the
+| default handler must not end it with another. The control handler therefore stays in force,
+| dropping Ctrl-C and Ctrl-Break, until the process ends.
+*----------------------------------------------------------------------------------------------*/
+void Win32Platform::give_back_notifications() {
+  if (events_ == nullptr) return;
+  control_handling.drop.store(true);
+  control_handling.record.store(nullptr);
+  break_.recorded.store(false);
+  events_ = nullptr;
+}
+
+void Win32Platform::end_process(std::uint8_t status) {
+  ExitProcess(status);
+}
+
+}  // namespace mcpi

@@ -1,0 +1,84 @@
+// Win32Platform: the program's operating system on Windows.
+//
+// Handles 0 and 1 are the process's standard input and output, as GetStdHandle gives them;
+// error numbers are GetLastError values (win32_error.hpp says which are device faults).
+//
+// - is_device: a handle GetFileType calls FILE_TYPE_CHAR (a console, NUL, a serial port) is a
+//   device; a disk file, a pipe, or a handle GetFileType cannot describe (none) is a file.
+// - read: from a console, one ReadConsoleW: a typed line arrives ending in CR LF, as the console
+//   gives it, and its UTF-16 text reaches the program as CP866 bytes, one byte per unit, with '?'
+//   for a character CP866 lacks. Ctrl-Z is the byte 0x1A. Otherwise one ReadFile, bytes
+//   unchanged; a pipe whose writer has gone (ERROR_BROKEN_PIPE) is the end of input.
+// - write: to a console, the CP866 bytes are shown through WriteConsoleW as UTF-16, whatever the
+//   console's code page; otherwise WriteFile, bytes unchanged. Either is repeated until every
+//   byte is out; a failure after part of the text gives the count of the bytes written (a short
+//   write), a failure before any gives the error.
+// - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
+//   error, without any break delivery.
+// - Keyboard break: Ctrl-C and Ctrl-Break, from take_notifications to give_back_notifications,
+//   through SetConsoleCtrlHandler. The handler runs on a thread of its own and only records the
+//   break. The console read it interrupts returns, and the break is delivered there, in normal
+//   context, as on_keyboard_break; when the program declines it (it is ending for a break
+//   already), the read starts again. A break that comes while no call waits is delivered by the
+//   next read, write or clock read. A read from a pipe or a file, and a write, are not
+//   interrupted: the break is delivered when the call returns. From give_back_notifications
+//   until the process ends, Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C
+//   ignored keeps ignoring it; Ctrl-Break still arrives.
+// - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with
+//   its fault code, and the call fails with the number returned (ERROR_GEN_FAILURE: 162).
+// - time_of_day: GetLocalTime; hundredths are milliseconds / 10.
+// - end_process: ExitProcess with the status.
+//
+// One instance per process: the control handler has a single record to write into. Nothing is
+// allocated after construction.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "platform/platform.hpp"
+
+namespace mcpi {
+
+class Win32Platform final : public Platform {
+ public:
+  // Takes the standard handles and finds out which are consoles.
+  Win32Platform() noexcept;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+  ~Win32Platform() = default;
+
+  TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
+  TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
+  bool is_device(Handle handle) override;
+  bool write_raw_byte(std::uint8_t byte) override;
+  void write_diagnostic(std::span<const std::uint8_t> bytes) override;
+  TimeOfDay time_of_day() override;
+  void take_notifications(PlatformEvents& events) override;
+  void give_back_notifications() override;
+  [[noreturn]] void end_process(std::uint8_t status) override;
+
+  // What the control handler writes: the break, and an event for a console read to wait on.
+  struct BreakRecord {
+    std::atomic<bool> recorded{false};
+    void* arrived = nullptr;  // manual-reset event, set with `recorded`
+  };
+
+ private:
+  void deliver_keyboard_break_if_recorded();
+  TransferResult failure(unsigned long error);
+  TransferResult read_console(std::span<std::uint8_t> destination);
+  void* handle_of(Handle handle) const;
+
+  PlatformEvents* events_ = nullptr;
+  void* input_ = nullptr;  // the standard handles (HANDLE)
+  void* output_ = nullptr;
+  void* error_ = nullptr;
+  bool input_is_console_ = false;
+  bool output_is_console_ = false;
+  bool error_is_console_ = false;
+  BreakRecord break_{};
+};
+
+}  // namespace mcpi

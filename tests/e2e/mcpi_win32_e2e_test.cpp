@@ -1,0 +1,145 @@
+// The built mcpi.exe, run as a Windows user runs it with redirected handles: its input from a
+// pipe, a file or no handle, its output to a pipe, a file, NUL, no handle, a pipe whose reader
+// has gone, or a full device. The rows of "How mcpi ends" that Windows can produce. A report
+// that standard output refuses reaches standard error.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "program_output.hpp"
+#include "win32_child.hpp"
+
+namespace {
+
+using mcpi::testing::ChildInput;
+using mcpi::testing::ChildOptions;
+using mcpi::testing::ChildOutput;
+using mcpi::testing::ChildResult;
+
+const std::string prompt_cp866 =
+    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
+    "\xAA\x20\x4E\x3D";
+// Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
+const std::string result_line = "<result line>";
+
+using mcpi::test::at_division;
+using mcpi::test::at_input;
+using mcpi::test::at_output_close;
+using mcpi::test::at_prompt;
+using mcpi::test::is_result_line;
+using mcpi::test::report;
+
+ChildResult run_mcpi(ChildOptions options) {
+  ChildResult result = mcpi::testing::run_child(MCPI_PROGRAM, {}, options);
+  EXPECT_FALSE(result.timed_out);
+  return result;
+}
+
+struct Ending {
+  const char* name;
+  ChildInput input;
+  std::string bytes;
+  ChildOutput output;
+  std::uint32_t status;
+  std::string after_prompt;    // result_line, or the exact bytes; "-" when output is not seen
+  std::string error_output{};  // what standard error receives
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& ending) {
+  return out << ending.name;
+}
+
+class HowMcpiEnds : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
+  const Ending& e = GetParam();
+  ChildOptions options;
+  options.input = e.input;
+  options.input_bytes = e.bytes;
+  options.output = e.output;
+  const ChildResult result = run_mcpi(options);
+  EXPECT_EQ(result.status, e.status);
+  EXPECT_EQ(result.error, e.error_output);
+  if (e.after_prompt == "-") return;
+  ASSERT_EQ(result.output.substr(0, prompt_cp866.size()), prompt_cp866);
+  const std::string rest = result.output.substr(prompt_cp866.size());
+  if (e.after_prompt == result_line) {
+    EXPECT_TRUE(is_result_line(rest)) << rest;
+  } else {
+    EXPECT_EQ(rest, e.after_prompt);
+  }
+}
+
+const std::string ten_megabytes(10'000'000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HowMcpiEnds,
+    ::testing::Values(
+        Ending{"number_piped", ChildInput::pipe, "1000\r\n\r\n", ChildOutput::pipe, 0, result_line},
+        Ending{"number_to_a_file", ChildInput::pipe, "1000\r\n", ChildOutput::file, 0, result_line},
+        Ending{"number_from_a_file", ChildInput::file, "1000\r\n", ChildOutput::file, 0,
+               result_line},
+        Ending{"negative", ChildInput::pipe, "-5\r\n", ChildOutput::pipe, 0,
+               "PI=  0.00000000000\r\n"},
+        Ending{"lf_line_ends", ChildInput::pipe, "250\n\n", ChildOutput::pipe, 0, result_line},
+        Ending{"nul_bytes", ChildInput::pipe, std::string("\0 12\0\r\n", 7), ChildOutput::pipe, 0,
+               result_line},
+        Ending{"long_line", ChildInput::pipe, "7 " + ten_megabytes, ChildOutput::pipe, 0,
+               result_line},
+        Ending{"letters", ChildInput::pipe, "abc\r\n", ChildOutput::pipe, 106,
+               report(106, at_input)},
+        Ending{"fraction", ChildInput::pipe, "1.5\r\n", ChildOutput::pipe, 106,
+               report(106, at_input)},
+        Ending{"too_large", ChildInput::pipe, "2147483648\r\n", ChildOutput::file, 106,
+               report(106, at_input)},
+        Ending{"long_number", ChildInput::pipe, std::string(10'000'000, '1'), ChildOutput::pipe,
+               106, report(106, at_input)},
+        Ending{"zero", ChildInput::pipe, "0\r\n", ChildOutput::pipe, 200, report(200, at_division)},
+        Ending{"empty_input", ChildInput::pipe, "", ChildOutput::file, 200,
+               report(200, at_division)},
+        Ending{"ctrl_z", ChildInput::file,
+               "\x1A"
+               "5\r\n",
+               ChildOutput::pipe, 200, report(200, at_division)},
+        // ERROR_INVALID_HANDLE: standard input or output absent. Absent output is no device, so
+        // its bytes wait in the buffer until the end, and the report goes to standard error.
+        Ending{"no_input", ChildInput::none, "", ChildOutput::pipe, 6, report(6, at_input)},
+        Ending{"no_output", ChildInput::pipe, "5\r\n", ChildOutput::none, 6, "-",
+               report(6, at_output_close)},
+        Ending{"nul_output", ChildInput::pipe, "5\r\n", ChildOutput::null_device, 0, "-"}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// ERROR_NO_DATA (232) on Windows; wine reports ERROR_PIPE_NOT_CONNECTED (233). The pipe refuses
+// the report too, which goes to standard error.
+TEST(Mcpi, PipeWhoseReaderHasGoneEndsWithTheSystemsNumber) {
+  ChildOptions options;
+  options.input_bytes = "5\r\n";
+  options.output = ChildOutput::broken_pipe;
+  const ChildResult result = run_mcpi(options);
+  EXPECT_TRUE(result.status == 232 || result.status == 233) << result.status;
+  EXPECT_EQ(result.error, report(static_cast<int>(result.status), at_output_close));
+}
+
+// A full device: ERROR_DISK_FULL (112). Wine opens the build machine's /dev/full by this name.
+TEST(Mcpi, FullDeviceEndsWithDiskFull) {
+  const std::string full = "Z:\\dev\\full";
+  if (!mcpi::testing::can_open_for_writing(full)) GTEST_SKIP() << "no " << full;
+  ChildOptions options;
+  options.input_bytes = "5\r\n";
+  options.output = ChildOutput::named;
+  options.output_name = full;
+  const ChildResult result = run_mcpi(options);
+  EXPECT_EQ(result.status, 112u);
+  EXPECT_EQ(result.error, report(112, at_prompt));
+}
+
+TEST(Mcpi, LargestNLiesNearPi) {
+  ChildOptions options;
+  options.input_bytes = "2147483647\r\n\r\n";
+  const ChildResult result = run_mcpi(options);
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.output.substr(prompt_cp866.size(), 9), "PI=  3.14");
+}
+
+}  // namespace

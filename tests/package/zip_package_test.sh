@@ -1,0 +1,66 @@
+#!/bin/sh
+# Checks the Windows ZIP package: builds it, checks its name and contents, unpacks it into a
+# scratch folder and runs the programs found there under the emulator, mcpi with piped input.
+#
+#   zip_package_test.sh CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR...
+#
+# Exit status 0: passed; anything else: failed.
+set -eu
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[ $# -ge 5 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR..."
+cpack=$1
+config=$2
+version=$3
+objdump=$4
+shift 4
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-zip.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+
+"$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+zip=$scratch/out/mcpi-$version-win64.zip
+[ -f "$zip" ] || fail "no mcpi-$version-win64.zip in: $(ls "$scratch/out")"
+
+mkdir "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
+root=$scratch/unpacked/mcpi-$version-win64
+for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
+  [ -f "$root/$file" ] || fail "the package lacks $file"
+done
+extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE)$' || true)
+[ -z "$extra" ] || fail "the package holds more: $extra"
+
+# Only DLLs that every Windows has: no C++ run-time, no thread library beside the program.
+for program in mcpi.exe mcpi-vectors.exe; do
+  dlls=$("$objdump" -p "$root/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+  for dll in $dlls; do
+    case $dll in
+      kernel32.dll | msvcrt.dll | api-ms-win-*.dll) ;;
+      *) fail "$program needs $dll" ;;
+    esac
+  done
+done
+
+status=0
+printf '100\r\n\r\n' | "$@" "$root/mcpi.exe" >"$scratch/result" || status=$?
+[ "$status" -eq 0 ] || fail "the packaged mcpi ended with status $status"
+size=$(wc -c <"$scratch/result")
+[ "$size" -eq 47 ] || fail "the packaged mcpi wrote $size bytes, expected 47"
+prompt=$(head -c 27 "$scratch/result" | od -An -tx1 | tr -d ' \n')
+[ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
+  fail "the prompt bytes are $prompt"
+tail -c 20 "$scratch/result" | head -c 18 | LC_ALL=C grep -Eq '^PI=  [0-4]\.[0-9]{11}$' ||
+  fail "the result line is '$(tail -c 20 "$scratch/result")'"
+[ "$(tail -c 2 "$scratch/result" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+  fail "the result line does not end in CR LF"
+
+answer=$("$@" "$root/mcpi-vectors.exe" --version | od -An -c | tr -s ' ' | tr -d '\n')
+expected=$(printf 'mcpi-vectors %s\n' "$version" | od -An -c | tr -s ' ' | tr -d '\n')
+[ "$answer" = "$expected" ] || fail "mcpi-vectors --version says '$answer'"
+echo "passed"

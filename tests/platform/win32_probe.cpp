@@ -1,0 +1,178 @@
+// win32_probe: drives Win32Platform under the real run-time for the platform tests.
+//
+// Standard input and output are the objects under test; the probe reports what it found on
+// standard error, one line per finding. Modes:
+//   is-device             "device" or "file" for standard output
+//   read SIZE COUNT       COUNT reads of up to SIZE bytes; each read as a line of hex bytes
+//                         (empty for end of input) or "error N"
+//   prompt                one write of the 27 prompt bytes: "wrote N" or "error N"
+//   report N              the prompt statement, then a run-time error N
+//   clock                 "clock agrees" when time_of_day matches GetLocalTime
+//   break c|break         Ctrl-C or Ctrl-Break sent to itself while no call waits ("sent"),
+//                         then a read ("read returned" if it comes back); Ctrl-Break needs
+//                         the probe to lead its process group
+//   break-after-give-back the notifications given back, Ctrl-C sent to itself ("sent"), then
+//                         the process ends with status 7
+//   declined-break        the notifications taken by events that decline every break, Ctrl-C
+//                         sent to itself ("sent"), then one read: "declined N" for the breaks
+//                         seen, then the bytes read
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/win32_platform.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/text_stream.hpp"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 27> prompt = {
+    0x82, 0xA2, 0xA5, 0xA4, 0xA8, 0xE2, 0xA5, 0x20, 0xAA, 0xAE, 0xAB, 0xA8, 0xE7, 0xA5,
+    0xE1, 0xE2, 0xA2, 0xAE, 0x20, 0xE2, 0xAE, 0xE7, 0xA5, 0xAA, 0x20, 0x4E, 0x3D};
+
+void note(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  DWORD put = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &put,
+            nullptr);
+}
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (const std::uint8_t b : bytes) {
+    std::array<char, 4> digits{};
+    std::snprintf(digits.data(), digits.size(), "%02x", b);
+    if (!text.empty()) text += ' ';
+    text += digits.data();
+  }
+  return text;
+}
+
+// Whether time_of_day gives the local time: read between two GetLocalTime calls that agree to
+// the hundredth, it must agree with them.
+bool clock_agrees(mcpi::Win32Platform& platform) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    SYSTEMTIME before{};
+    SYSTEMTIME after{};
+    GetLocalTime(&before);
+    const mcpi::TimeOfDay now = platform.time_of_day();
+    GetLocalTime(&after);
+    if (before.wHour != after.wHour || before.wMinute != after.wMinute ||
+        before.wSecond != after.wSecond || before.wMilliseconds / 10 != after.wMilliseconds / 10) {
+      continue;
+    }
+    return now.hours == before.wHour && now.minutes == before.wMinute &&
+           now.seconds == before.wSecond && now.hundredths == before.wMilliseconds / 10;
+  }
+  return false;
+}
+
+mcpi::Win32Platform platform;
+mcpi::Runtime runtime{platform};
+
+// Events of a program that declines every break, as the run-time does while it ends for one.
+class DecliningEvents final : public mcpi::PlatformEvents {
+ public:
+  void on_keyboard_break() override { ++breaks; }
+  std::uint16_t on_device_fault(std::uint8_t fault_code) override {
+    return static_cast<std::uint16_t>(150 + fault_code);
+  }
+  int breaks = 0;
+};
+
+// Sends Ctrl-C to every process of the console and gives the handler's thread time to record it.
+bool send_ctrl_c() {
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    note("no console: " + std::to_string(GetLastError()));
+    return false;
+  }
+  note("sent");
+  Sleep(300);
+  return true;
+}
+
+int usage() {
+  note(
+      "usage: win32_probe is-device|read SIZE COUNT|prompt|report N|clock|break c|break|"
+      "break-after-give-back|declined-break");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string_view mode = argv[1];
+
+  if (mode == "is-device") {
+    note(platform.is_device(mcpi::handle_output) ? "device" : "file");
+    return 0;
+  }
+  if (mode == "clock") {
+    note(clock_agrees(platform) ? "clock agrees" : "clock disagrees");
+    return 0;
+  }
+
+  if (mode == "declined-break") {
+    DecliningEvents events;
+    platform.take_notifications(events);
+    if (!send_ctrl_c()) return 3;
+    std::array<std::uint8_t, 128> buffer{};
+    const auto got = platform.read(mcpi::handle_input, buffer);
+    note("declined " + std::to_string(events.breaks));
+    note(got.error != 0 ? "error " + std::to_string(got.error)
+                        : hex(std::span(buffer).first(got.count)));
+    platform.give_back_notifications();
+    return 0;
+  }
+
+  mcpi::start_up(runtime);
+
+  if (mode == "read" && argc == 4) {
+    const auto size = static_cast<std::size_t>(std::atoi(argv[2]));
+    const int count = std::atoi(argv[3]);
+    std::array<std::uint8_t, 512> buffer{};
+    for (int i = 0; i < count; ++i) {
+      const auto got = platform.read(mcpi::handle_input, std::span(buffer).first(size));
+      note(got.error != 0 ? "error " + std::to_string(got.error)
+                          : hex(std::span(buffer).first(got.count)));
+    }
+  } else if (mode == "prompt") {
+    const auto put = platform.write(mcpi::handle_output, prompt);
+    note(put.error != 0 ? "error " + std::to_string(put.error)
+                        : "wrote " + std::to_string(put.count));
+  } else if (mode == "report" && argc == 3) {
+    mcpi::write_text(runtime, runtime.standard_output, prompt, 0);
+    mcpi::end_write(runtime, runtime.standard_output);
+    mcpi::run_error(runtime, static_cast<std::uint16_t>(std::atoi(argv[2])),
+                    mcpi::Location::prompt_statement);
+  } else if (mode == "break" && argc == 3) {
+    // Ctrl-C goes to every process of the console; Ctrl-Break to the probe's own group, which
+    // the probe leads when it was started as a new process group.
+    const bool ctrl_c = std::string_view(argv[2]) == "c";
+    if (!GenerateConsoleCtrlEvent(ctrl_c ? CTRL_C_EVENT : CTRL_BREAK_EVENT,
+                                  ctrl_c ? 0 : GetCurrentProcessId())) {
+      note("no console: " + std::to_string(GetLastError()));
+      return 3;
+    }
+    note("sent");
+    // The handler runs on a thread of its own; give it time to record the break.
+    Sleep(300);
+    std::array<std::uint8_t, 128> buffer{};
+    platform.read(mcpi::handle_input, buffer);
+    note("read returned");
+  } else if (mode == "break-after-give-back") {
+    platform.give_back_notifications();
+    if (!send_ctrl_c()) return 3;
+    platform.end_process(7);
+  } else {
+    return usage();
+  }
+  mcpi::halt(runtime, 0);
+}
