@@ -359,8 +359,8 @@ constexpr const char* usage =
     "next_seed SEED, random_unit SEED, hits|hits_reference|estimate SEED N.\n"
     "\n"
     "Exit status: 0 every request was answered; 2 a request was malformed (answered\n"
-    "\"bad request: REASON\") or an argument is unknown; 1 the answer to --help or --version\n"
-    "could not be written.\n"
+    "\"bad request: REASON\") or an argument is unknown; 1 the answers, or the answer to --help\n"
+    "or --version, could not be written.\n"
     "\n"
     "The manual: man mcpi-vectors\n";
 
@@ -401,7 +401,12 @@ int main(int argc, char** argv) {
       any_bad = true;
       std::cout << "bad request: " << bad.reason << '\n';
     }
+    if (!std::cout) break;  // answers that cannot be written make the rest pointless
   }
-  std::cout.flush();
+  // Answers that never arrived must not look like a run that passed.
+  if (!std::cout.flush()) {
+    std::perror("mcpi-vectors: standard output");
+    return 1;
+  }
   return any_bad ? 2 : 0;
 }

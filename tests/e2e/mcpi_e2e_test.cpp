@@ -177,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                {O::file, ""},
                {SIGTERM, std::chrono::milliseconds(300), ""},
                -SIGTERM,
+               "-"},
+        Ending{"hang_up_while_waiting",
+               {I::held_open, ""},
+               {O::file, ""},
+               {SIGHUP, std::chrono::milliseconds(300), ""},
+               -SIGHUP,
                "-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -282,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Usage: mcpi-vectors [--help | --version] < requests\n"},
         CommandLine{"vectors_short_help", {vectors, "-h"}, to_pipe, 0, "Usage: mcpi-vectors"},
         CommandLine{"vectors_help_to_full_device", {vectors, "--help"}, to_full_device, 1, ""},
+        CommandLine{"vectors_answers_to_full_device", {vectors}, to_full_device, 1, ""},
+        CommandLine{"vectors_answers_to_closed_output", {vectors}, closed_output, 1, ""},
         CommandLine{"vectors_unknown_option", {vectors, "--verbose"}, to_pipe, 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
