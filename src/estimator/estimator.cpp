@@ -1,6 +1,7 @@
 #include "estimator/estimator.hpp"
 
 #include "estimator/random_source.hpp"
+#include "estimator/sampler.hpp"
 #include "runtime/int_input.hpp"
 #include "runtime/real_ops.hpp"
 #include "runtime/write_real.hpp"

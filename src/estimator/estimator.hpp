@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "estimator/sampler.hpp"
 #include "real/real6.hpp"
 #include "runtime/runtime.hpp"
 

@@ -32,14 +32,13 @@
 // The sweep over all 2^32 seeds (test label `exhaustive`) finds no t with |E - 2^62| within
 // the bound (0 seeds): the nearest point lies 1'601'814'745 u from the circle, about 191 times
 // the bound. So the integer comparison alone equals the six-byte loop for every seed, and the
-// sampler's kernel and prefix-count table use it without the fallback.
+// sampler's kernel and prefix-count table use it with no six-byte fallback.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 
 #include "estimator/random_source.hpp"
-#include "estimator/sampling_loop.hpp"
 
 namespace mcpi {
 
@@ -80,16 +79,6 @@ constexpr bool point_inside_exact(std::uint32_t t) {
 *----------------------------------------------------------------------------*/
 constexpr bool within_rounding_bound(std::uint64_t e) {
   return (e > squared_radius ? e - squared_radius : squared_radius - e) <= rounding_bound;
-}
-
-/*----------------------------------------------------------------------------
-| The classifier: the integer comparison, and the plain six-byte operations
-| for a point within the rounding band. Equal to point_inside_plain for all t.
-*----------------------------------------------------------------------------*/
-constexpr bool point_inside(std::uint32_t t) {
-  const std::uint64_t e = squared_distance(t);
-  if (within_rounding_bound(e)) return point_inside_plain(t);
-  return e <= squared_radius;
 }
 
 }  // namespace mcpi

@@ -17,16 +17,16 @@ std::uint32_t inside_below_edge(std::uint32_t r, std::uint32_t edge) {
   return below;
 }
 
-// The points of class r at indices [first, first + points), first < 2^31.
+// The points of class r at indices [first, first + points), first <= 2^31.
 std::uint32_t count_from(std::uint32_t r, std::uint64_t first, std::uint32_t points) {
   if (points == 0) return 0;
   return count_inside(state_at(static_cast<std::uint32_t>(2 * first + r)), points);
 }
 
 // Inside x-seeds of class r at indices below `index` (0 .. 2^31), counted from the nearer block
-// edge: at most block_points / 2 points directly.
+// edge: at most block_points / 2 points directly. Index 2^31 is the last block's upper edge, so
+// it takes that edge's entry with no point between.
 std::uint32_t inside_below(std::uint32_t r, std::uint64_t index) {
-  if (index == class_points) return inside_below_edge(r, class_blocks);
   const auto block = static_cast<std::uint32_t>(index / block_points);
   const std::uint64_t start = std::uint64_t{block} * block_points;
   const auto offset = static_cast<std::uint32_t>(index - start);

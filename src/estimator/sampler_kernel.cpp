@@ -5,9 +5,9 @@
 
 namespace mcpi {
 
-// Four interleaved streams, each four points ahead of the last: the generator step is a chain
-// of dependent multiplies, and four independent chains keep the multiplier busy. The count is
-// the same as one point at a time.
+// Four interleaved streams, each one point ahead of the last and stepping four points at a
+// time: the generator step is a chain of dependent multiplies, and four independent chains keep
+// the multiplier busy. The count is the same as one point at a time.
 std::uint32_t count_inside(std::uint32_t first_x_seed, std::uint32_t points) {
   constexpr JumpAhead two_steps = jump_ahead(2);
   constexpr JumpAhead eight_steps = jump_ahead(8);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "platform/cp866.hpp"
 #include "platform/text_bytes.hpp"
@@ -298,11 +297,10 @@ TimeOfDay PosixPlatform::time_of_day() {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Takes over SIGINT, SIGPIPE and SIGXFSZ for `events`. SIGINT is blocked in the calling thread
-| from now on and let through only inside the waits; threads started later inherit the blocked
-| mask, so the handler never runs in a worker. A SIGINT ignored at start (a job started to be
-| immune to it) stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails
-| with EPIPE, and one past the file size limit with EFBIG, like any other refused write.
+| Takes over SIGINT, SIGPIPE and SIGXFSZ for `events`. SIGINT is blocked from now on and let
+| through only inside the waits. A SIGINT ignored at start (a job started to be immune to it)
+| stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails with EPIPE,
+| and one past the file size limit with EFBIG, like any other refused write.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::take_notifications(PlatformEvents& events) {
   events_ = &events;

@@ -19,12 +19,9 @@
 //   inside read or write, in normal context, as on_keyboard_break; when the program declines it
 //   (it is ending for a break already), the call goes on. A SIGINT that arrives while no read or
 //   write waits is held and delivered by the next one. From give_back_notifications until the
-//   process ends, SIGINT stays blocked and a further one is dropped. SIGINT is blocked in the
-//   thread that takes the notifications, and
-//   threads it starts later inherit that; a thread started earlier must block SIGINT itself. A
-//   process started with SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone
-//   fails with EPIPE, and writing past the file size limit with EFBIG, instead of ending the
-//   process.
+//   process ends, SIGINT stays blocked and a further one is dropped. A process started with
+//   SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone fails with EPIPE,
+//   and writing past the file size limit with EFBIG, instead of ending the process.
 // - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
 //   failure"), and the call fails with the number returned: 150 + 12 = 162.
 // - time_of_day: the local time of the real-time clock.

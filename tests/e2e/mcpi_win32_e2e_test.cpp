@@ -12,10 +12,10 @@
 
 namespace {
 
-using mcpi::testing::ChildInput;
-using mcpi::testing::ChildOptions;
-using mcpi::testing::ChildOutput;
-using mcpi::testing::ChildResult;
+using mcpi::test::ChildInput;
+using mcpi::test::ChildOptions;
+using mcpi::test::ChildOutput;
+using mcpi::test::ChildResult;
 
 const std::string prompt_cp866 =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
@@ -31,7 +31,7 @@ using mcpi::test::is_result_line;
 using mcpi::test::report;
 
 ChildResult run_mcpi(ChildOptions options) {
-  ChildResult result = mcpi::testing::run_child(MCPI_PROGRAM, {}, options);
+  ChildResult result = mcpi::test::run_child(MCPI_PROGRAM, {}, options);
   EXPECT_FALSE(result.timed_out);
   return result;
 }
@@ -124,7 +124,7 @@ TEST(Mcpi, PipeWhoseReaderHasGoneEndsWithTheSystemsNumber) {
 // A full device: ERROR_DISK_FULL (112). Wine opens the build machine's /dev/full by this name.
 TEST(Mcpi, FullDeviceEndsWithDiskFull) {
   const std::string full = "Z:\\dev\\full";
-  if (!mcpi::testing::can_open_for_writing(full)) GTEST_SKIP() << "no " << full;
+  if (!mcpi::test::can_open_for_writing(full)) GTEST_SKIP() << "no " << full;
   ChildOptions options;
   options.input_bytes = "5\r\n";
   options.output = ChildOutput::named;

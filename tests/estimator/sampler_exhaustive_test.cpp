@@ -52,8 +52,6 @@ struct SweepPart {
 void sweep(std::uint64_t begin, std::uint64_t end, SweepPart& part) {
   for (std::uint64_t s = begin; s < end; ++s) {
     const auto t = static_cast<std::uint32_t>(s);
-    // point_inside gives either the six-byte or the integer decision, so it equals the six-byte
-    // one wherever the integer decision does.
     const bool plain = point_inside_plain(t);
     const std::uint64_t e = squared_distance(t);
     if ((e <= squared_radius) != plain) {

@@ -85,7 +85,6 @@ TEST(PointClassifier, AgreesWithSixByteOperations) {
   std::mt19937 random(3);
   for (int k = 0; k < 1'000'000; ++k) {
     const auto t = static_cast<std::uint32_t>(random());
-    ASSERT_EQ(point_inside(t), point_inside_plain(t)) << t;
     ASSERT_EQ(point_inside_exact(t), point_inside_plain(t)) << t;
   }
 }

@@ -15,6 +15,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+. "$(dirname "$0")/result_check.sh"
 
 check_man_pages() {
   groff=$1
@@ -119,15 +120,7 @@ check_debian_package() {
   status=0
   printf '100\r\n' | "$root/usr/bin/mcpi" >"$scratch/result" || status=$?
   [ "$status" -eq 0 ] || fail "installed mcpi ended with status $status"
-  size=$(wc -c <"$scratch/result")
-  [ "$size" -eq 47 ] || fail "installed mcpi wrote $size bytes, expected 47"
-  prompt=$(head -c 27 "$scratch/result" | od -An -tx1 | tr -d ' \n')
-  [ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
-    fail "the prompt bytes are $prompt"
-  tail -c 20 "$scratch/result" | head -c 18 | LC_ALL=C grep -Eq '^PI=  [0-4]\.[0-9]{11}$' ||
-    fail "the result line is '$(tail -c 20 "$scratch/result")'"
-  [ "$(tail -c 2 "$scratch/result" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
-    fail "the result line does not end in CR LF"
+  check_result "$scratch/result" "installed mcpi"
 
   answer=$("$root/usr/bin/mcpi-vectors" --version)
   [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"

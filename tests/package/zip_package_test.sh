@@ -11,6 +11,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+. "$(dirname "$0")/result_check.sh"
 
 [ $# -ge 5 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR..."
 cpack=$1
@@ -50,15 +51,7 @@ done
 status=0
 printf '100\r\n\r\n' | "$@" "$root/mcpi.exe" >"$scratch/result" || status=$?
 [ "$status" -eq 0 ] || fail "the packaged mcpi ended with status $status"
-size=$(wc -c <"$scratch/result")
-[ "$size" -eq 47 ] || fail "the packaged mcpi wrote $size bytes, expected 47"
-prompt=$(head -c 27 "$scratch/result" | od -An -tx1 | tr -d ' \n')
-[ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
-  fail "the prompt bytes are $prompt"
-tail -c 20 "$scratch/result" | head -c 18 | LC_ALL=C grep -Eq '^PI=  [0-4]\.[0-9]{11}$' ||
-  fail "the result line is '$(tail -c 20 "$scratch/result")'"
-[ "$(tail -c 2 "$scratch/result" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
-  fail "the result line does not end in CR LF"
+check_result "$scratch/result" "the packaged mcpi"
 
 answer=$("$@" "$root/mcpi-vectors.exe" --version | od -An -c | tr -s ' ' | tr -d '\n')
 expected=$(printf 'mcpi-vectors %s\n' "$version" | od -An -c | tr -s ' ' | tr -d '\n')

@@ -22,22 +22,18 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "estimator/estimator.hpp"
 #include "platform/posix_platform.hpp"
+#include "probe_text.hpp"
 #include "runtime/runtime.hpp"
 
 namespace {
-
-constexpr std::array<std::uint8_t, 27> prompt = {
-    0x82, 0xA2, 0xA5, 0xA4, 0xA8, 0xE2, 0xA5, 0x20, 0xAA, 0xAE, 0xAB, 0xA8, 0xE7, 0xA5,
-    0xE1, 0xE2, 0xA2, 0xAE, 0x20, 0xE2, 0xAE, 0xE7, 0xA5, 0xAA, 0x20, 0x4E, 0x3D};
 
 void note(std::string_view line) {
   std::string text(line);
@@ -48,17 +44,6 @@ void note(std::string_view line) {
     if (put <= 0) return;
     done += static_cast<std::size_t>(put);
   }
-}
-
-std::string hex(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    std::array<char, 4> digits{};
-    std::snprintf(digits.data(), digits.size(), "%02x", b);
-    if (!text.empty()) text += ' ';
-    text += digits.data();
-  }
-  return text;
 }
 
 // Makes standard output non-blocking and writes '#' to it until it takes no more.
@@ -106,22 +91,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
       const auto got = platform.read(mcpi::handle_input, std::span(buffer).first(size));
       note(got.error != 0 ? "error " + std::to_string(got.error)
-                          : hex(std::span(buffer).first(got.count)));
+                          : mcpi::test::hex(std::span(buffer).first(got.count)));
     }
   } else if (mode == "prompt") {
-    const auto put = platform.write(mcpi::handle_output, prompt);
+    const auto put = platform.write(mcpi::handle_output, mcpi::estimator_prompt);
     note(put.error != 0 ? "error " + std::to_string(put.error)
                         : "wrote " + std::to_string(put.count));
   } else if (mode == "wait-for-n") {
-    mcpi::write_text(runtime, runtime.standard_output, prompt, 0);
-    mcpi::end_write(runtime, runtime.standard_output);
+    mcpi::prompt_statement(runtime);
     mcpi::check_io(runtime, mcpi::Location::prompt_statement);
     note("ready");
     mcpi::end_read_line(runtime, runtime.standard_input);
     note("returned");
   } else if (mode == "write-until-error") {
     for (int i = 0; i < 500; ++i) {
-      const auto put = platform.write(mcpi::handle_output, prompt);
+      const auto put = platform.write(mcpi::handle_output, mcpi::estimator_prompt);
       if (put.error != 0) {
         note("write error " + std::to_string(put.error));
         mcpi::run_error(runtime, put.error, mcpi::Location::prompt_statement);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 namespace {
 
@@ -235,4 +235,4 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   return result;
 }
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

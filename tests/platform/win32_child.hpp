@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace mcpi::testing {
+namespace mcpi::test {
 
 enum class ChildInput { pipe, file, null_device, none };
 enum class ChildOutput { pipe, file, null_device, none, broken_pipe, named };
@@ -38,4 +38,4 @@ bool can_open_for_writing(const std::string& name);
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const ChildOptions& options);
 
-}  // namespace mcpi::testing
+}  // namespace mcpi::test

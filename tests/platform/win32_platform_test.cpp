@@ -12,11 +12,11 @@
 
 namespace {
 
-using mcpi::testing::ChildInput;
-using mcpi::testing::ChildOptions;
-using mcpi::testing::ChildOutput;
-using mcpi::testing::ChildResult;
-using mcpi::testing::run_child;
+using mcpi::test::ChildInput;
+using mcpi::test::ChildOptions;
+using mcpi::test::ChildOutput;
+using mcpi::test::ChildResult;
+using mcpi::test::run_child;
 
 const std::string prompt_bytes =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"

@@ -19,21 +19,17 @@
 #include <windows.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "estimator/estimator.hpp"
 #include "platform/win32_platform.hpp"
+#include "probe_text.hpp"
 #include "runtime/runtime.hpp"
-#include "runtime/text_stream.hpp"
 
 namespace {
-
-constexpr std::array<std::uint8_t, 27> prompt = {
-    0x82, 0xA2, 0xA5, 0xA4, 0xA8, 0xE2, 0xA5, 0x20, 0xAA, 0xAE, 0xAB, 0xA8, 0xE7, 0xA5,
-    0xE1, 0xE2, 0xA2, 0xAE, 0x20, 0xE2, 0xAE, 0xE7, 0xA5, 0xAA, 0x20, 0x4E, 0x3D};
 
 void note(std::string_view line) {
   std::string text(line);
@@ -41,17 +37,6 @@ void note(std::string_view line) {
   DWORD put = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &put,
             nullptr);
-}
-
-std::string hex(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    std::array<char, 4> digits{};
-    std::snprintf(digits.data(), digits.size(), "%02x", b);
-    if (!text.empty()) text += ' ';
-    text += digits.data();
-  }
-  return text;
 }
 
 // Whether time_of_day gives the local time: read between two GetLocalTime calls that agree to
@@ -127,7 +112,7 @@ int main(int argc, char** argv) {
     const auto got = platform.read(mcpi::handle_input, buffer);
     note("declined " + std::to_string(events.breaks));
     note(got.error != 0 ? "error " + std::to_string(got.error)
-                        : hex(std::span(buffer).first(got.count)));
+                        : mcpi::test::hex(std::span(buffer).first(got.count)));
     platform.give_back_notifications();
     return 0;
   }
@@ -141,15 +126,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
       const auto got = platform.read(mcpi::handle_input, std::span(buffer).first(size));
       note(got.error != 0 ? "error " + std::to_string(got.error)
-                          : hex(std::span(buffer).first(got.count)));
+                          : mcpi::test::hex(std::span(buffer).first(got.count)));
     }
   } else if (mode == "prompt") {
-    const auto put = platform.write(mcpi::handle_output, prompt);
+    const auto put = platform.write(mcpi::handle_output, mcpi::estimator_prompt);
     note(put.error != 0 ? "error " + std::to_string(put.error)
                         : "wrote " + std::to_string(put.count));
   } else if (mode == "report" && argc == 3) {
-    mcpi::write_text(runtime, runtime.standard_output, prompt, 0);
-    mcpi::end_write(runtime, runtime.standard_output);
+    mcpi::prompt_statement(runtime);
     mcpi::run_error(runtime, static_cast<std::uint16_t>(std::atoi(argv[2])),
                     mcpi::Location::prompt_statement);
   } else if (mode == "break" && argc == 3) {

@@ -82,11 +82,10 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
   return {};
 }
 
-TransferResult FakePlatform::write(Handle handle, std::span<const std::uint8_t> source) {
+TransferResult FakePlatform::write(Handle, std::span<const std::uint8_t> source) {
   const std::size_t call = write_calls_++;
   const std::string offered(source.begin(), source.end());
   writes.push_back(offered);
-  write_handles.push_back(handle);
   WriteStep step{};
   if (const auto found = write_script_.find(call); found != write_script_.end()) {
     step = found->second;
@@ -126,7 +125,6 @@ void FakePlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
 }
 
 TimeOfDay FakePlatform::time_of_day() {
-  ++clock_reads;
   if (break_in_time_of_day) deliver_break();
   return clock;
 }

@@ -49,8 +49,6 @@ class FakePlatform final : public Platform {
   void queue_read_error(std::uint16_t error);
   void queue_read_device_fault(std::uint8_t code);  // calls on_device_fault, the read fails with it
   void queue_read_break();                          // calls on_keyboard_break inside the read
-  // Read steps not yet used.
-  std::size_t queued_reads() const { return read_steps_.size(); }
 
   // Writes: call k (0-based, counting every write call on any handle) answers as scripted;
   // others accept all.
@@ -61,16 +59,14 @@ class FakePlatform final : public Platform {
   bool break_in_time_of_day = false;  // time_of_day calls on_keyboard_break
 
   // What reached the platform.
-  std::vector<std::string> writes;    // the bytes offered by each write call
-  std::vector<Handle> write_handles;  // the handle of each write call
-  std::string output;                 // the bytes the platform accepted (all write calls)
-  std::string raw;                    // bytes written with write_raw_byte
-  std::string diagnostic;             // bytes written with write_diagnostic (standard error)
+  std::vector<std::string> writes;  // the bytes offered by each write call
+  std::string output;               // the bytes the platform accepted (all write calls)
+  std::string raw;                  // bytes written with write_raw_byte
+  std::string diagnostic;           // bytes written with write_diagnostic (standard error)
   // write_raw_byte call k (0-based) and every later one is refused; none when unset.
   std::optional<std::size_t> refuse_raw_from;
-  std::size_t reads = 0;        // read calls made
-  std::size_t delivered = 0;    // input bytes handed out by reads
-  std::size_t clock_reads = 0;  // time_of_day calls made
+  std::size_t reads = 0;      // read calls made
+  std::size_t delivered = 0;  // input bytes handed out by reads
   bool notifications_taken = false, notifications_given_back = false;
   std::optional<std::uint8_t> status;  // set by end_process
 

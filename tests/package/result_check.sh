@@ -1,0 +1,16 @@
+# Sourced by the package tests, after they define fail().
+#
+# check_result FILE WHAT: FILE holds what an installed mcpi wrote for one number and one Enter:
+# 47 bytes, the 27 prompt bytes, then "PI=  d.ddddddddddd" CR LF. WHAT names that mcpi in a
+# failure.
+check_result() {
+  size=$(wc -c <"$1")
+  [ "$size" -eq 47 ] || fail "$2 wrote $size bytes, expected 47"
+  prompt=$(head -c 27 "$1" | od -An -tx1 | tr -d ' \n')
+  [ "$prompt" = "82a2a5a4a8e2a520aaaeaba8e7a5e1e2a2ae20e2aee7a5aa204e3d" ] ||
+    fail "the prompt bytes are $prompt"
+  tail -c 20 "$1" | head -c 18 | LC_ALL=C grep -Eq '^PI=  [0-4]\.[0-9]{11}$' ||
+    fail "the result line is '$(tail -c 20 "$1")'"
+  [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+    fail "the result line does not end in CR LF"
+}
