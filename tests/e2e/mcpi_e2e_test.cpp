@@ -10,17 +10,16 @@
 #include <thread>
 
 #include "child_process.hpp"
-#include "support/emulator.hpp"
 #include "program_output.hpp"
+#include "support/emulator.hpp"
+#include "support/expected_prompt.hpp"
 
 namespace mcpi::e2e {
 namespace {
 
 const std::string mcpi = MCPI_PROGRAM;
 const std::vector<std::string> mcpi_alone = test::program_command(mcpi);
-const std::string prompt_cp866 =
-    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
-    "\xAA\x20\x4E\x3D";
+using test::prompt_cp866;
 const std::string prompt_utf8 = "Введите количество точек N=";
 // Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
 const std::string result_line = "<result line>";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "program_output.hpp"
+#include "support/expected_prompt.hpp"
 #include "win32_child.hpp"
 
 namespace {
@@ -17,9 +18,7 @@ using mcpi::test::ChildOptions;
 using mcpi::test::ChildOutput;
 using mcpi::test::ChildResult;
 
-const std::string prompt_cp866 =
-    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
-    "\xAA\x20\x4E\x3D";
+using mcpi::test::prompt_cp866;
 // Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
 const std::string result_line = "<result line>";
 

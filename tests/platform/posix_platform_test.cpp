@@ -23,15 +23,14 @@
 #include "platform/cp866.hpp"
 #include "platform/posix_platform.hpp"
 #include "support/emulator.hpp"
+#include "support/expected_prompt.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string prompt_bytes =
-    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
-    "\xAA\x20\x4E\x3D";
+const std::string& prompt_bytes = mcpi::test::prompt_cp866;
 const std::string prompt_utf8 = reinterpret_cast<const char*>(u8"Введите количество точек N=");
 
 enum class Out { pipe, file, dev_null, closed, broken_pipe, terminal };

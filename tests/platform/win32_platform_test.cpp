@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_prompt.hpp"
 #include "win32_child.hpp"
 
 namespace {
@@ -18,9 +19,7 @@ using mcpi::test::ChildOutput;
 using mcpi::test::ChildResult;
 using mcpi::test::run_child;
 
-const std::string prompt_bytes =
-    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
-    "\xAA\x20\x4E\x3D";
+const std::string& prompt_bytes = mcpi::test::prompt_cp866;
 
 ChildResult probe(const std::vector<std::string>& arguments, ChildOptions options = {}) {
   ChildResult result = run_child(MCPI_WIN32_PROBE, arguments, options);

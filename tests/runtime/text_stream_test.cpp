@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/console.hpp"
+#include "support/expected_prompt.hpp"
 
 namespace mcpi::test {
 namespace {
@@ -13,10 +14,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using Sizes = std::vector<std::size_t>;
 
-// The estimator's prompt, in CP866, without a line end.
-const std::string prompt =
-    "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
-    "\xAA\x20\x4E\x3D";
+const std::string& prompt = prompt_cp866;
 const std::string result_text = "PI=  3.14159265359";
 
 using Streams = Console;
