@@ -40,10 +40,15 @@ void final_statement(Runtime& runtime) {
   end_read_line(runtime, runtime.standard_input);
 }
 
-void run_estimator(Runtime& runtime, EstimatorVariables& variables) {
+void run_estimator(Runtime& runtime, EstimatorVariables& variables,
+                   std::optional<std::uint32_t> given_seed) {
   variables = EstimatorVariables{};
   start_up(runtime);
-  seed_from_clock(runtime, variables.rand_seed);
+  if (given_seed) {
+    variables.rand_seed = *given_seed;
+  } else {
+    seed_from_clock(runtime, variables.rand_seed);
+  }
 
   prompt_statement(runtime);
   check_io(runtime, Location::prompt_statement);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "real/real6.hpp"
 #include "runtime/runtime.hpp"
@@ -47,6 +48,8 @@ void final_statement(Runtime& runtime);
 Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n);
 
 // The program's entry: runs start-up, the dialogue and the estimate, and ends the process.
-[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables);
+// The generator starts at `given_seed` when there is one; otherwise it is seeded from the clock.
+[[noreturn]] void run_estimator(Runtime& runtime, EstimatorVariables& variables,
+                                std::optional<std::uint32_t> given_seed = std::nullopt);
 
 }  // namespace mcpi

@@ -230,14 +230,16 @@ TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   EXPECT_EQ(r.error_output, report(27, at_output_close));
 }
 
-// The command line: --help, -h and --version as the first argument are answered on standard
-// output; any other argument is ignored and the dialogue stays the same byte for byte.
+// The command line: --help, -h and --version are answered on standard output wherever they
+// stand; any other argument is refused on standard error with status 2, before anything is read
+// (standard input is held open, so a read would wait) or written.
 struct CommandLine {
   const char* name;
   std::vector<std::string> argv;
   Output output;
   int status;
-  std::string output_start;  // the start of standard output; result_line: the whole dialogue
+  std::string output_start;  // the start of standard output
+  std::string error_output = {};
 };
 
 void PrintTo(const CommandLine& c, std::ostream* os) {
@@ -246,19 +248,23 @@ void PrintTo(const CommandLine& c, std::ostream* os) {
 
 class McpiCommandLine : public ::testing::TestWithParam<CommandLine> {};
 
-TEST_P(McpiCommandLine, IsAnsweredOrIgnored) {
+TEST_P(McpiCommandLine, IsAnsweredOrRefused) {
   const CommandLine& c = GetParam();
   std::vector<std::string> argv = test::program_command(c.argv.front());
   argv.insert(argv.end(), c.argv.begin() + 1, c.argv.end());
-  const Result r = run(argv, {I::bytes, "1000\r\n"}, c.output);
+  // mcpi must not read; mcpi-vectors answers one line.
+  const Input input =
+      c.argv.front() == mcpi ? Input{I::held_open, ""} : Input{I::bytes, "next_seed 0\n"};
+  const Result r = run(argv, input, c.output, std::chrono::seconds(20));
+  ASSERT_FALSE(r.exit.timed_out);
   ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
   EXPECT_EQ(r.exit.status, c.status);
-  if (c.output_start == result_line) {
-    ASSERT_EQ(r.output.size(), 47u);
-    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-    EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
-  } else {
-    EXPECT_EQ(r.output.substr(0, c.output_start.size()), c.output_start) << r.output;
+  EXPECT_EQ(r.output.substr(0, c.output_start.size()), c.output_start) << r.output;
+  if (c.output_start.empty()) {
+    EXPECT_EQ(r.output, "");
+  }
+  if (c.status != 1) {
+    EXPECT_EQ(r.error_output, c.error_output);
   }
 }
 
@@ -267,17 +273,68 @@ const Output to_pipe{O::pipe, ""};
 const Output to_file{O::file, ""};
 const Output to_full_device{O::path, "/dev/full"};
 const Output closed_output{O::closed, ""};
-const std::string mcpi_usage = "Usage: mcpi [--help | --version]\n\nAsks (in Russian)";
+const std::string mcpi_usage = "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n";
+const std::string version_answer =
+    "mcpi " MCPI_VERSION
+    "\n"
+    "Copyright (C) 2026 The mcpi developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+std::string refusal(const std::string& complaint) {
+  return "mcpi: " + complaint + "\nTry 'mcpi --help' for more information.\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, McpiCommandLine,
     ::testing::Values(
         CommandLine{"help", {mcpi, "--help"}, to_pipe, 0, mcpi_usage},
         CommandLine{"short_help", {mcpi, "-h"}, to_file, 0, mcpi_usage},
-        CommandLine{"version", {mcpi, "--version"}, to_pipe, 0, "mcpi " MCPI_VERSION "\n"},
-        CommandLine{"unknown_option", {mcpi, "--verbose"}, to_file, 0, result_line},
-        CommandLine{"help_not_first", {mcpi, "5", "--help"}, to_pipe, 0, result_line},
-        CommandLine{"empty_argument", {mcpi, ""}, to_file, 0, result_line},
+        CommandLine{"help_last", {mcpi, "1000", "--bogus", "--help"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"help_over_version", {mcpi, "--version", "-h"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"version", {mcpi, "--version"}, to_pipe, 0, version_answer},
+        CommandLine{
+            "version_after_seed", {mcpi, "--seed=1", "--version"}, to_file, 0, version_answer},
+        CommandLine{"unknown_short_option",
+                    {mcpi, "-v"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unrecognized option '-v'")},
+        CommandLine{"unknown_option",
+                    {mcpi, "--verison"},
+                    to_file,
+                    2,
+                    "",
+                    refusal("unrecognized option '--verison'")},
+        CommandLine{"number_argument",
+                    {mcpi, "1000"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unexpected argument '1000'")},
+        CommandLine{
+            "empty_argument", {mcpi, ""}, to_file, 2, "", refusal("unexpected argument ''")},
+        CommandLine{"seed_out_of_range",
+                    {mcpi, "--seed=4294967296"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("invalid seed '4294967296'; S is a whole number from 0 to 4294967295")},
+        CommandLine{"clock_out_of_range",
+                    {mcpi, "--clock=24:00:00.00"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("invalid clock '24:00:00.00'; the time is HH:MM:SS.hh, from "
+                            "00:00:00.00 to 23:59:59.99")},
+        CommandLine{"refused_with_output_closed",
+                    {mcpi, "--seed"},
+                    closed_output,
+                    2,
+                    "",
+                    refusal("option '--seed' requires an argument")},
         CommandLine{"help_to_full_device", {mcpi, "--help"}, to_full_device, 1, ""},
         CommandLine{"version_to_closed_output", {mcpi, "--version"}, closed_output, 1, ""},
         CommandLine{"vectors_help",
@@ -289,8 +346,92 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"vectors_help_to_full_device", {vectors, "--help"}, to_full_device, 1, ""},
         CommandLine{"vectors_answers_to_full_device", {vectors}, to_full_device, 1, ""},
         CommandLine{"vectors_answers_to_closed_output", {vectors}, closed_output, 1, ""},
-        CommandLine{"vectors_unknown_option", {vectors, "--verbose"}, to_pipe, 2, ""}),
+        CommandLine{"vectors_unknown_option",
+                    {vectors, "--verbose"},
+                    to_pipe,
+                    2,
+                    "",
+                    "usage: mcpi-vectors [--help | --version] < requests\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(McpiHelp, FitsEightyColumnsAndNamesEveryOptionAndTheManual) {
+  std::vector<std::string> argv = test::program_command(mcpi);
+  argv.push_back("--help");
+  const Result r = run(argv, {I::held_open, ""}, to_pipe);
+  ASSERT_TRUE(r.exit.exited);
+  EXPECT_EQ(r.exit.status, 0);
+  std::size_t start = 0;
+  while (start < r.output.size()) {
+    const std::size_t end = r.output.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the last line has no line end";
+    const std::string line = r.output.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << line;
+    for (const char c : line)
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+    start = end + 1;
+  }
+  for (const char* item :
+       {"--seed=S", "--clock=HH:MM:SS.hh", "-h, --help", "--version", "lone LF", "man mcpi"})
+    EXPECT_NE(r.output.find(item), std::string::npos) << item;
+}
+
+// A run with a given seed is the one that mcpi-vectors computes for that seed: its answer to
+// "estimate SEED N" ends with the result line in quotes.
+std::string vectors_result_line(const std::string& request) {
+  const Result r = run(test::program_command(vectors), {I::bytes, request + "\n"}, to_pipe);
+  const std::size_t open = r.output.find('"');
+  const std::size_t close = r.output.rfind('"');
+  if (!r.exit.exited || r.exit.status != 0 || open == close) return "no answer: " + r.output;
+  return r.output.substr(open + 1, close - open - 1) + "\r\n";
+}
+
+std::string vectors_seed_from_clock(const std::string& h_m_s_cs) {
+  const Result r = run(test::program_command(vectors),
+                       {I::bytes, "seed_from_clock " + h_m_s_cs + "\n"}, to_pipe);
+  return r.output.substr(0, r.output.find('\n'));
+}
+
+struct GivenSeed {
+  std::string option;        // --seed=S or --clock=HH:MM:SS.hh
+  std::string vectors_seed;  // SEED for mcpi-vectors, or the clock as "H M S CS"
+  std::string n;
+  std::string line = {};  // the result line where the source gives it; else mcpi-vectors' only
+};
+
+TEST(McpiGivenSeed, RunsAsMcpiVectorsEstimatesThatSeed) {
+  const GivenSeed cases[] = {
+      {"--seed=0", "0", "1", "PI=  0.00000000000\r\n"},
+      {"--seed=0", "0", "10", "PI=  3.20000000000\r\n"},
+      {"--seed=0", "0", "10000", "PI=  3.13160000000\r\n"},
+      {"--seed=1", "1", "7", "PI=  2.85714285710\r\n"},
+      {"--seed=305419896", "305419896", "3", "PI=  1.33333333330\r\n"},
+      {"--seed=2796574515", "2796574515", "1", "PI=  4.00000000000\r\n"},
+      {"--seed=77", "77", "-5", "PI=  0.00000000000\r\n"},
+      {"--seed=123456789", "123456789", "1000000"},
+      {"--seed=4294967295", "4294967295", "2147483647"},
+      {"--seed=0", "0", "2147483647"},
+      {"--clock=00:00:00.00", "0 0 0 0", "10", "PI=  3.20000000000\r\n"},
+      {"--clock=12:34:56.78", "12 34 56 78", "1000"},
+      {"--clock=23:59:59.99", "23 59 59 99", "2147483647"},
+      {"--clock=07:05:03.01", "7 5 3 1", "65536"},
+  };
+  for (const GivenSeed& c : cases) {
+    SCOPED_TRACE(c.option + " N=" + c.n);
+    const bool clock = c.option.starts_with("--clock=");
+    const std::string seed = clock ? vectors_seed_from_clock(c.vectors_seed) : c.vectors_seed;
+    const std::string expected = vectors_result_line("estimate " + seed + " " + c.n);
+    if (!c.line.empty()) {
+      EXPECT_EQ(expected, c.line);
+    }
+
+    std::vector<std::string> argv = test::program_command(mcpi);
+    argv.push_back(c.option);
+    const Result r = run(argv, {I::bytes, c.n + "\r\n"}, to_pipe, std::chrono::seconds(60));
+    ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+    EXPECT_EQ(r.exit.status, 0);
+    EXPECT_EQ(r.output, prompt_cp866 + expected);
+  }
+}
 
 std::vector<std::string> utf8_terminal() {
   return {"LC_ALL=C.UTF-8", "TERM=dumb"};

@@ -124,8 +124,8 @@ check_debian_package() {
 
   answer=$("$root/usr/bin/mcpi-vectors" --version)
   [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"
-  answer=$("$root/usr/bin/mcpi" --version)
-  [ "$answer" = "mcpi $version" ] || fail "mcpi --version says '$answer'"
+  answer=$("$root/usr/bin/mcpi" --version | head -n 1)
+  [ "$answer" = "mcpi $version" ] || fail "mcpi --version begins '$answer'"
 }
 
 mode=${1:-}
