@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -53,6 +54,8 @@ const char* const version_text =
 
 namespace {
 
+using Complaint = CommandLine::Complaint;
+
 enum class Option { help, version, seed, clock };
 
 struct LongOption {
@@ -62,27 +65,21 @@ struct LongOption {
 };
 
 constexpr std::array<LongOption, 4> long_options = {{
-    {"help", Option::help, false},
-    {"version", Option::version, false},
-    {"seed", Option::seed, true},
-    {"clock", Option::clock, true},
+    {"--help", Option::help, false},
+    {"--version", Option::version, false},
+    {"--seed", Option::seed, true},
+    {"--clock", Option::clock, true},
 }};
 
-// The option a long name stands for: the name itself, or an unambiguous start of one. The
-// options' names begin with different letters, so a start is never ambiguous.
+// The option that `name` (with its "--") stands for: the name itself, or an unambiguous start
+// of one. The options' names begin with different letters, so a start is never ambiguous.
 const LongOption* find_long_option(std::string_view name) {
   const LongOption* found = nullptr;
   for (const LongOption& candidate : long_options) {
     if (candidate.name == name) return &candidate;
-    if (!name.empty() && candidate.name.starts_with(name)) found = &candidate;
+    if (name.size() > 2 && candidate.name.starts_with(name)) found = &candidate;
   }
   return found;
-}
-
-std::string quoted(std::string_view text) {
-  std::string q(1, '\'');
-  q.append(text).push_back('\'');
-  return q;
 }
 
 // S: decimal digits only, 0 to 4294967295 (leading zeros allowed).
@@ -114,85 +111,112 @@ std::optional<std::uint32_t> parse_clock(std::string_view text) {
   return seed_from_time(fields[0], fields[1], fields[2], fields[3]);
 }
 
+// The text of a complaint around its subject.
+struct ComplaintText {
+  std::string_view before;
+  std::string_view after;
+};
+
+ComplaintText text_of(Complaint complaint) {
+  switch (complaint) {
+    case Complaint::none:
+      break;
+    case Complaint::unrecognized_option:
+      return {"unrecognized option '", "'"};
+    case Complaint::unexpected_argument:
+      return {"unexpected argument '", "'"};
+    case Complaint::needless_value:
+      return {"option '", "' doesn't allow an argument"};
+    case Complaint::missing_value:
+      return {"option '", "' requires an argument"};
+    case Complaint::bad_seed:
+      return {"invalid seed '", "'; S is a whole number from 0 to 4294967295"};
+    case Complaint::bad_clock:
+      return {"invalid clock '", "'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99"};
+  }
+  return {"", ""};
+}
+
+void put(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 }  // namespace
 
 CommandLine read_command_line(std::span<const char* const> arguments) {
   bool help = false;
   bool version = false;
   std::optional<std::uint32_t> seed;
-  std::string complaint;  // the first thing wrong
-  auto refuse = [&complaint](std::string text) {
-    if (complaint.empty()) complaint = std::move(text);
+  Complaint complaint = Complaint::none;
+  std::string_view subject;
+  auto refuse = [&](Complaint what, std::string_view about) {
+    if (complaint != Complaint::none) return;
+    complaint = what;
+    subject = about;
   };
 
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      refuse("unexpected argument " + quoted(argument));
-      continue;
-    }
-    if (argument == "--") {
+      refuse(Complaint::unexpected_argument, argument);
+    } else if (argument == "--") {
       options_ended = true;
-      continue;
-    }
-    if (argument == "-h") {
+    } else if (argument == "-h") {
       help = true;
-      continue;
-    }
-    if (!argument.starts_with("--")) {
-      refuse("unrecognized option " + quoted(argument));
-      continue;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(2, equals - 2);
-    const LongOption* option = find_long_option(name);
-    if (option == nullptr) {
-      refuse("unrecognized option " + quoted(argument));
-      continue;
-    }
-    const std::string full_name = "--" + std::string(option->name);
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-    if (!option->takes_value) {
-      if (value) {
-        refuse("option " + quoted(full_name) + " doesn't allow an argument");
-      } else if (option->option == Option::help) {
-        help = true;
-      } else {
-        version = true;
-      }
-      continue;
-    }
-    if (!value) {
-      if (i + 1 == arguments.size()) {
-        refuse("option " + quoted(full_name) + " requires an argument");
-        continue;
-      }
-      value = arguments[++i];
-    }
-    if (option->option == Option::seed) {
-      const std::optional<std::uint32_t> given = parse_seed(*value);
-      if (given) {
-        seed = given;
-      } else {
-        refuse("invalid seed " + quoted(*value) + "; S is a whole number from 0 to 4294967295");
-      }
+    } else if (!argument.starts_with("--")) {
+      refuse(Complaint::unrecognized_option, argument);
     } else {
-      const std::optional<std::uint32_t> given = parse_clock(*value);
-      if (given) {
-        seed = given;
+      // The name, and the value after "=" if there is one. (remove_prefix and remove_suffix
+      // cannot throw, so the program carries no exception machinery for this.)
+      const std::size_t equals = std::min(argument.find('='), argument.size());
+      std::string_view name = argument;
+      name.remove_suffix(argument.size() - equals);
+      const LongOption* option = find_long_option(name);
+      std::optional<std::string_view> value;
+      if (equals < argument.size()) {
+        value = argument;
+        value->remove_prefix(equals + 1);
+      }
+      if (option == nullptr) {
+        refuse(Complaint::unrecognized_option, argument);
+      } else if (!option->takes_value) {
+        if (value) {
+          refuse(Complaint::needless_value, option->name);
+        } else {
+          (option->option == Option::help ? help : version) = true;
+        }
+      } else if (!value && i + 1 == arguments.size()) {
+        refuse(Complaint::missing_value, option->name);
       } else {
-        refuse("invalid clock " + quoted(*value) +
-               "; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99");
+        if (!value) value = arguments[++i];
+        const bool is_seed = option->option == Option::seed;
+        const std::optional<std::uint32_t> given =
+            is_seed ? parse_seed(*value) : parse_clock(*value);
+        if (given) {
+          seed = given;
+        } else {
+          refuse(is_seed ? Complaint::bad_seed : Complaint::bad_clock, *value);
+        }
       }
     }
   }
 
-  if (help) return {CommandLine::Action::help, std::nullopt, {}};
-  if (!complaint.empty()) return {CommandLine::Action::refuse, std::nullopt, complaint};
-  if (version) return {CommandLine::Action::version, std::nullopt, {}};
-  return {CommandLine::Action::run, seed, {}};
+  if (help) return {CommandLine::Action::help, std::nullopt, Complaint::none, {}};
+  if (complaint != Complaint::none)
+    return {CommandLine::Action::refuse, std::nullopt, complaint, subject};
+  if (version) return {CommandLine::Action::version, std::nullopt, Complaint::none, {}};
+  return {CommandLine::Action::run, seed, Complaint::none, {}};
+}
+
+void write_refusal(std::FILE* stream, const CommandLine& command) {
+  const ComplaintText text = text_of(command.complaint);
+  put(stream, "mcpi: ");
+  put(stream, text.before);
+  put(stream, command.subject);
+  put(stream, text.after);
+  put(stream, "\nTry 'mcpi --help' for more information.\n");
+  std::fflush(stream);
 }
 
 }  // namespace mcpi

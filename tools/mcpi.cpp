@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     case mcpi::CommandLine::Action::version:
       return answer(mcpi::version_text);
     case mcpi::CommandLine::Action::refuse:
-      std::fprintf(stderr, "mcpi: %s\nTry 'mcpi --help' for more information.\n",
-                   command.complaint.c_str());
+      mcpi::write_refusal(stderr, command);
       return 2;
     case mcpi::CommandLine::Action::run:
       break;

@@ -1,12 +1,14 @@
-// The program's character set (CP866, Cyrillic) and its display as UTF-8.
+// The program's character set (CP866, Cyrillic): the character of every byte, and the Latin
+// spelling of its letters.
 //
-// The program stores and writes its text as CP866 bytes. A terminal whose locale is UTF-8 shows
-// them correctly only after conversion; files and pipes receive the bytes as they are.
+// The program stores and writes its text as CP866 bytes. A terminal shows them correctly only
+// after conversion to its own character set; files and pipes receive the bytes as they are.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace mcpi {
 
@@ -45,28 +47,26 @@ inline constexpr std::array<char16_t, 256> cp866_to_unicode = [] {
   return table;
 }();
 
-// The UTF-8 form of one CP866 byte: 1 to 3 bytes.
-struct Utf8Char {
-  std::array<std::uint8_t, 3> bytes{};
-  std::uint8_t length = 0;
-};
-
 /*----------------------------------------------------------------------------------------------
-| Encodes the character of CP866 byte `byte` as UTF-8. Every code point of the table lies in the
-| basic plane, so the result is at most three bytes; ASCII stays one byte, unchanged.
+| The Latin spelling of a CP866 letter, for a terminal whose character set has no Cyrillic:
+| "Введите количество точек N=" reads "Vvedite kolichestvo tochek N=". One letter becomes one
+| to four Latin letters (щ is "shch"), a capital letter a capitalised spelling; the hard and
+| the soft sign become " and '. Empty for a byte that is no letter. The C library's
+| transliteration turns Cyrillic into question marks, so the spelling is the program's own.
 *----------------------------------------------------------------------------------------------*/
-constexpr Utf8Char cp866_to_utf8(std::uint8_t byte) {
+constexpr std::string_view latin_spelling(std::uint8_t byte) {
+  constexpr std::array<std::string_view, 32> lower = {
+      "a", "b", "v", "g", "d", "e",  "zh", "z",  "i",  "y",    "k",  "l", "m", "n", "o",  "p",
+      "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "\"", "y", "'", "e", "yu", "ya"};
+  constexpr std::array<std::string_view, 32> upper = {
+      "A", "B", "V", "G", "D", "E",  "Zh", "Z",  "I",  "Y",    "K",  "L", "M", "N", "O",  "P",
+      "R", "S", "T", "U", "F", "Kh", "Ts", "Ch", "Sh", "Shch", "\"", "Y", "'", "E", "Yu", "Ya"};
+  constexpr std::array<std::string_view, 8> others = {"Yo", "yo", "Ye", "ye", "Yi", "yi", "U", "u"};
   const char16_t c = cp866_to_unicode[byte];
-  if (c < 0x80) return {{static_cast<std::uint8_t>(c), 0, 0}, 1};
-  if (c < 0x800) {
-    return {{static_cast<std::uint8_t>(0xC0 | (c >> 6)),
-             static_cast<std::uint8_t>(0x80 | (c & 0x3F)), 0},
-            2};
-  }
-  return {{static_cast<std::uint8_t>(0xE0 | (c >> 12)),
-           static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<std::uint8_t>(0x80 | (c & 0x3F))},
-          3};
+  if (c >= 0x0410 && c < 0x0430) return upper[c - 0x0410];
+  if (c >= 0x0430 && c < 0x0450) return lower[c - 0x0430];
+  if (byte >= 0xF0 && byte < 0xF8) return others[byte - 0xF0];
+  return {};
 }
 
 }  // namespace mcpi

@@ -1,10 +1,7 @@
 #include "platform/posix_platform.hpp"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <pthread.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -13,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/cp866.hpp"
 #include "platform/text_bytes.hpp"
 
 namespace mcpi {
@@ -30,16 +26,6 @@ void record_keyboard_break(int) {
 }
 
 constexpr std::size_t max_transfer = 0xFFFF;
-
-bool locale_uses_utf8() {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return false;
-  const char* codeset = nl_langinfo_l(CODESET, locale);
-  const bool utf8 =
-      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  freelocale(locale);
-  return utf8;
-}
 
 sigset_t only(int signal_number) {
   sigset_t set;
@@ -67,7 +53,8 @@ void discard_pending(int signal_number) {
 
 PosixPlatform::PosixPlatform() noexcept
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
-      display_utf8_(isatty(STDOUT_FILENO) == 1 && locale_uses_utf8()) {
+      output_is_terminal_(isatty(STDOUT_FILENO) == 1),
+      shown_(output_is_terminal_ ? TerminalText::for_environment() : TerminalText()) {
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
 }
@@ -210,27 +197,28 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
 }
 
 /*----------------------------------------------------------------------------------------------
-| Writes the UTF-8 form of `source` to standard output completely, a piece at a time. The count
-| is in program bytes. A failure after part of the text went out gives the count of the program
-| bytes whose whole form was written (a short write); a failure before any gives the error.
+| Writes the terminal's form of `source` (shown_) to standard output completely, a piece at a
+| time. The count is in program bytes. A failure after part of the text went out gives the count
+| of the program bytes whose whole form was written (a short write); a failure before any gives
+| the error.
 *----------------------------------------------------------------------------------------------*/
-TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source) {
+TransferResult PosixPlatform::write_shown(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
   while (done < source.size()) {
-    std::array<std::uint8_t, std::size_t{3} * piece_size> text;
-    std::array<std::uint16_t, piece_size> ends;  // last text byte of each program byte
+    std::array<std::uint8_t, TerminalText::max_form * piece_size> text;
+    std::array<std::uint16_t, piece_size> ends;  // end of each program byte's form in text
     std::size_t taken = 0;
     std::size_t length = 0;
     while (done + taken < source.size() && taken < ends.size()) {
-      const Utf8Char c = cp866_to_utf8(source[done + taken]);
-      std::copy_n(c.bytes.begin(), c.length, text.begin() + length);
-      length += c.length;
-      ends[taken++] = static_cast<std::uint16_t>(length - 1);
+      const std::span<const std::uint8_t> form = shown_[source[done + taken]].view();
+      std::ranges::copy(form, text.begin() + length);
+      length += form.size();
+      ends[taken++] = static_cast<std::uint16_t>(length);
     }
     const Written put = write_all(STDOUT_FILENO, std::span(text).first(length), Breaks::delivered);
     if (put.error != 0) {
       std::size_t whole = 0;
-      while (whole < taken && ends[whole] < put.count)
+      while (whole < taken && ends[whole] <= put.count)
         ++whole;
       done += whole;
       if (done == 0) return failure(put.error);
@@ -244,7 +232,7 @@ TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source
 TransferResult PosixPlatform::write(Handle handle, std::span<const std::uint8_t> source) {
   source = source.first(std::min(source.size(), max_transfer));
   if (source.empty()) return {};
-  if (handle == handle_output && display_utf8_) return write_as_utf8(source);
+  if (handle == handle_output && output_is_terminal_) return write_shown(source);
   const Written put = write_all(handle, source, Breaks::delivered);
   if (put.error != 0 && put.count == 0) return failure(put.error);
   return {static_cast<std::uint16_t>(put.count), 0};
@@ -262,8 +250,9 @@ bool PosixPlatform::is_device(Handle handle) {
 | discarded: a failed report byte must not end the process by a signal.
 *----------------------------------------------------------------------------------------------*/
 bool PosixPlatform::write_raw_byte(std::uint8_t byte) {
-  const Utf8Char c = display_utf8_ ? cp866_to_utf8(byte) : Utf8Char{{byte, 0, 0}, 1};
-  return write_unsignalled(STDOUT_FILENO, std::span(c.bytes).first(c.length));
+  const std::span<const std::uint8_t> form =
+      output_is_terminal_ ? shown_[byte].view() : std::span<const std::uint8_t>(&byte, 1);
+  return write_unsignalled(STDOUT_FILENO, form);
 }
 
 void PosixPlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {

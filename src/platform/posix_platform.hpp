@@ -11,8 +11,9 @@
 // - write: write(2) until every byte is out, waiting for the descriptor between attempts, as a
 //   terminal or a pipe with little room (or a non-blocking descriptor) takes part of a write at a
 //   time. A failure after some bytes went out gives their count, a short write; a failure before
-//   any gives the error. When standard output is a terminal whose locale uses UTF-8, the program's
-//   CP866 bytes are shown as UTF-8, and the count is in program bytes.
+//   any gives the error. When standard output is a terminal, the program's CP866 bytes are shown
+//   in the locale's character set (TerminalText), and the count is in program bytes; a file or a
+//   pipe receives the bytes as they are.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
 //   error, without any break delivery, and without SIGPIPE or SIGXFSZ ending the process.
 // - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
@@ -39,6 +40,7 @@
 #include <span>
 
 #include "platform/platform.hpp"
+#include "platform/terminal_text.hpp"
 
 namespace mcpi {
 
@@ -46,8 +48,8 @@ inline constexpr std::uint8_t posix_device_fault_code = 12;
 
 class PosixPlatform final : public Platform {
  public:
-  // Finds out whether standard input and output are terminals and whether the locale's
-  // character set is UTF-8, and loads the time-zone rules.
+  // Finds out whether standard input and output are terminals, on a terminal works out how it
+  // shows each program byte, and loads the time-zone rules.
   PosixPlatform() noexcept;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
@@ -65,8 +67,8 @@ class PosixPlatform final : public Platform {
 
  private:
   // The most bytes the platform holds for one call: a terminal read asks the system for no more
-  // (the bytes a line end adds are carried to the next read), and a write converts to UTF-8 a
-  // piece of this many program bytes at a time. 128 is the size of the program's stream
+  // (the bytes a line end adds are carried to the next read), and a write to a terminal converts
+  // a piece of this many program bytes at a time. 128 is the size of the program's stream
   // buffers, so a terminal read gives the streams whole reads of a line.
   static constexpr std::size_t piece_size = 128;
 
@@ -85,11 +87,12 @@ class PosixPlatform final : public Platform {
   TransferResult failure(int error_number);
   TransferResult take_carried(std::span<std::uint8_t> destination);
   std::uint16_t present_line_ends(std::span<std::uint8_t> destination, std::size_t raw_count);
-  TransferResult write_as_utf8(std::span<const std::uint8_t> source);
+  TransferResult write_shown(std::span<const std::uint8_t> source);
 
   PlatformEvents* events_ = nullptr;
   bool input_is_terminal_ = false;
-  bool display_utf8_ = false;  // standard output is a terminal with a UTF-8 locale
+  bool output_is_terminal_ = false;
+  TerminalText shown_;  // the forms of the program's bytes on the terminal; empty for a file
   bool catches_interrupt_ = false;
   sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the waits
   struct sigaction previous_interrupt_ {};

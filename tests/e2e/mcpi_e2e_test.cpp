@@ -20,7 +20,8 @@ namespace {
 const std::string mcpi = MCPI_PROGRAM;
 const std::vector<std::string> mcpi_alone = test::program_command(mcpi);
 using test::prompt_cp866;
-const std::string prompt_utf8 = "Введите количество точек N=";
+using test::prompt_latin;
+using test::prompt_utf8;
 // Stands for any result line "PI=  d.ddddddddddd" CR LF with an estimate from 0 to 4.
 const std::string result_line = "<result line>";
 
@@ -53,6 +54,9 @@ void PrintTo(const Ending& e, std::ostream* os) {
 
 class HowMcpiEnds : public ::testing::TestWithParam<Ending> {};
 
+using I = Input::Kind;
+using O = Output::Kind;
+
 TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   const Ending& e = GetParam();
   const Result r = run(mcpi_alone, e.input, e.output, std::chrono::seconds(30), e.signal);
@@ -66,9 +70,11 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
     EXPECT_EQ(r.exit.signal, -e.status);
   }
   if (e.after_prompt != "-") {
-    ASSERT_GE(r.output.size(), prompt_cp866.size());
-    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-    const std::string rest = r.output.substr(27);
+    // A terminal under the C locale shows the prompt in Latin letters.
+    const std::string& prompt = e.output.kind == O::slow_terminal ? prompt_latin : prompt_cp866;
+    ASSERT_GE(r.output.size(), prompt.size());
+    EXPECT_EQ(r.output.substr(0, prompt.size()), prompt);
+    const std::string rest = r.output.substr(prompt.size());
     if (e.after_prompt == result_line) {
       EXPECT_TRUE(is_result_line(rest)) << rest.substr(0, 80);
     } else {
@@ -78,8 +84,6 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   EXPECT_EQ(r.error_output, e.error_output);
 }
 
-using I = Input::Kind;
-using O = Output::Kind;
 
 INSTANTIATE_TEST_SUITE_P(
     Matrix, HowMcpiEnds,
@@ -456,6 +460,22 @@ TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
   EXPECT_TRUE(e.exited);
   EXPECT_EQ(e.status, 0);
   EXPECT_TRUE(shows_result_line(t.screen())) << t.screen();
+}
+
+TEST(McpiOnATerminal, WithoutCyrillicInTheLocaleThePromptIsSpeltInLatin) {
+  // The whole screen of a run with a given seed: the prompt, the echo of N, the result line
+  // (its CR LF reaches the screen as CR CR LF) and the echo of the last Enter.
+  std::vector<std::string> argv = mcpi_alone;
+  argv.push_back("--seed=0");
+  Terminal t(argv, {"LC_ALL=C", "TERM=dumb"});
+  ASSERT_TRUE(t.wait_for(prompt_latin)) << t.screen();
+  t.type("10\r");
+  ASSERT_TRUE(t.wait_for("\r\r\n")) << t.screen();
+  t.type("\r");
+  const Exit e = t.wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(t.screen(), prompt_latin + "10\r\nPI=  3.20000000000\r\r\n\r\n");
 }
 
 TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {

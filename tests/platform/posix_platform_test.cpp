@@ -31,7 +31,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string& prompt_bytes = mcpi::test::prompt_cp866;
-const std::string prompt_utf8 = reinterpret_cast<const char*>(u8"Введите количество точек N=");
+using mcpi::test::prompt_cp1251;
+using mcpi::test::prompt_iso_8859_5;
+using mcpi::test::prompt_koi8_r;
+using mcpi::test::prompt_latin;
+using mcpi::test::prompt_utf8;
 
 enum class Out { pipe, file, dev_null, closed, broken_pipe, terminal };
 
@@ -88,6 +92,9 @@ class Probe {
     const int dev_null = open("/dev/null", O_RDWR);
 
     std::vector<std::string> environment = {"LC_ALL=" + options.locale, "PATH=/usr/bin:/bin"};
+#if MCPI_TEST_LOCALES_MADE
+    environment.push_back("LOCPATH=" MCPI_TEST_LOCALES);
+#endif
     std::vector<char*> envp;
     for (auto& e : environment)
       envp.push_back(e.data());
@@ -188,7 +195,9 @@ class Probe {
     close(master_);
     master_ = -1;
   }
-  void interrupt() { kill(pid_, SIGINT); }
+  void interrupt() {
+    kill(pid_, SIGINT);
+  }
 
   // Waits for the end, collecting standard error and the terminal's screen meanwhile.
   Exit wait(std::chrono::milliseconds bound = 5s) {
@@ -239,8 +248,12 @@ class Probe {
     return text;
   }
 
-  const std::string& report() const { return report_; }
-  const std::string& screen() const { return screen_; }
+  const std::string& report() const {
+    return report_;
+  }
+  const std::string& screen() const {
+    return screen_;
+  }
 
  private:
   Options options_;
@@ -265,23 +278,6 @@ TEST(Cp866, EveryByteHasItsOwnCharacter) {
         Anchor{0xFF, 0x00A0}}) {
     EXPECT_EQ(mcpi::cp866_to_unicode[a.byte], a.code) << std::hex << int{a.byte};
   }
-}
-
-TEST(Cp866, Utf8FormsOfOneTwoAndThreeBytes) {
-  auto form = [](std::uint8_t byte) {
-    const mcpi::Utf8Char c = mcpi::cp866_to_utf8(byte);
-    return std::string(reinterpret_cast<const char*>(c.bytes.data()), c.length);
-  };
-  EXPECT_EQ(form(0x41), "A");
-  EXPECT_EQ(form(0x0D), "\r");
-  EXPECT_EQ(form(0x80), "\xD0\x90");
-  EXPECT_EQ(form(0xEF), "\xD1\x8F");
-  EXPECT_EQ(form(0xB0), "\xE2\x96\x91");
-  EXPECT_EQ(form(0xFF), "\xC2\xA0");
-  std::string converted;
-  for (const char c : prompt_bytes)
-    converted += form(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(converted, prompt_utf8);
 }
 
 TEST(PosixPlatform, DeviceOrFileDecidedByWhatStandardOutputIs) {
@@ -324,15 +320,34 @@ TEST(PosixPlatform, PipedInputPassesUnchanged) {
   EXPECT_EQ(probe.report(), "61 62 0a 63 64 0d 0a\n\n");
 }
 
-TEST(PosixPlatform, Utf8DisplayOnlyOnAUtf8Terminal) {
+// The prompt in each locale's character set on a terminal, as it is in a file or a pipe.
+TEST(PosixPlatform, TerminalShowsThePromptInTheLocalesCharacterSetFilesGetTheBytes) {
   struct Case {
     Out out;
     const char* locale;
     std::string shown;
   };
-  for (const Case& c :
-       {Case{Out::terminal, "C.UTF-8", prompt_utf8}, Case{Out::terminal, "C", prompt_bytes},
-        Case{Out::pipe, "C.UTF-8", prompt_bytes}, Case{Out::file, "C.UTF-8", prompt_bytes}}) {
+  std::vector<Case> cases = {
+      {Out::terminal, "C", prompt_latin},
+      {Out::terminal, "POSIX", prompt_latin},
+      {Out::terminal, "C.UTF-8", prompt_utf8},
+      {Out::terminal, "no_SUCH.locale", prompt_latin},  // not installed: the C locale's set
+      {Out::pipe, "C.UTF-8", prompt_bytes},
+      {Out::file, "C", prompt_bytes},
+  };
+#if MCPI_TEST_LOCALES_MADE
+  // The locales that the test set-up compiled (LOCPATH). Under an emulator the target's C
+  // library has only its built-in conversions, to UTF-8 and ASCII, so these run natively.
+  cases.insert(cases.end(), {
+                                {Out::terminal, "ru_RU.UTF-8", prompt_utf8},
+                                {Out::terminal, "ru_RU.KOI8-R", prompt_koi8_r},
+                                {Out::terminal, "ru_RU.CP1251", prompt_cp1251},
+                                {Out::terminal, "ru_RU.ISO-8859-5", prompt_iso_8859_5},
+                                {Out::pipe, "ru_RU.KOI8-R", prompt_bytes},
+                                {Out::file, "ru_RU.CP1251", prompt_bytes},
+                            });
+#endif
+  for (const Case& c : cases) {
     Probe probe({.args = {"prompt"}, .out = c.out, .locale = c.locale});
     const Exit exit = probe.wait();
     const std::string what = std::to_string(static_cast<int>(c.out)) + " " + c.locale;
@@ -367,7 +382,7 @@ TEST(PosixPlatform, CtrlCOnTheTerminalEndsTheWaitForN) {
   EXPECT_TRUE(exit.exited && exit.status == 255) << exit.status << " " << exit.signal;
   EXPECT_EQ(probe.report(), "ready\n");
   EXPECT_EQ(probe.screen().find("Runtime"), std::string::npos);
-  EXPECT_EQ(probe.screen().substr(0, prompt_bytes.size()), prompt_bytes);
+  EXPECT_EQ(probe.screen().substr(0, prompt_latin.size()), prompt_latin);
 }
 
 TEST(PosixPlatform, BreakPendingOutsideAnyWaitIsDeliveredByTheNextRead) {

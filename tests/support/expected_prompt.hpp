@@ -1,6 +1,8 @@
 // The estimator's prompt as the tests expect it: the 27 CP866 bytes of "Введите количество
-// точек N=", with no line end. Written out here, not taken from the program, so that a test
-// compares the program's bytes with an independent copy.
+// точек N=", with no line end, and the same text as a terminal shows it in each character set
+// the tests run under, or in Latin letters where the set has no Cyrillic. Written out here from
+// the code tables, not taken from the program, so that a test compares the program's bytes with
+// an independent copy.
 #pragma once
 
 #include <string>
@@ -10,5 +12,24 @@ namespace mcpi::test {
 inline const std::string prompt_cp866 =
     "\x82\xA2\xA5\xA4\xA8\xE2\xA5\x20\xAA\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE\x20\xE2\xAE\xE7\xA5"
     "\xAA\x20\x4E\x3D";
+
+inline const std::string prompt_utf8 =
+    "\xD0\x92\xD0\xB2\xD0\xB5\xD0\xB4\xD0\xB8\xD1\x82\xD0\xB5\x20\xD0\xBA\xD0\xBE\xD0\xBB\xD0\xB8"
+    "\xD1\x87\xD0\xB5\xD1\x81\xD1\x82\xD0\xB2\xD0\xBE\x20\xD1\x82\xD0\xBE\xD1\x87\xD0\xB5\xD0\xBA"
+    "\x20\x4E\x3D";
+
+inline const std::string prompt_koi8_r =
+    "\xF7\xD7\xC5\xC4\xC9\xD4\xC5\x20\xCB\xCF\xCC\xC9\xDE\xC5\xD3\xD4\xD7\xCF\x20\xD4\xCF\xDE\xC5"
+    "\xCB\x20\x4E\x3D";
+
+inline const std::string prompt_cp1251 =
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE\x20\xF2\xEE\xF7\xE5"
+    "\xEA\x20\x4E\x3D";
+
+inline const std::string prompt_iso_8859_5 =
+    "\xB2\xD2\xD5\xD4\xD8\xE2\xD5\x20\xDA\xDE\xDB\xD8\xE7\xD5\xE1\xE2\xD2\xDE\x20\xE2\xDE\xE7\xD5"
+    "\xDA\x20\x4E\x3D";
+
+inline const std::string prompt_latin = "Vvedite kolichestvo tochek N=";
 
 }  // namespace mcpi::test

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,19 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << '[' << a << "] ";
 }
 
+// What write_refusal writes for a command line.
+std::string refusal_of(const CommandLine& command) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return "no temporary file";
+  write_refusal(file, command);
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return text;
+}
+
 class ReadCommandLine : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReadCommandLine, GivesTheActionTheSeedAndTheComplaint) {
@@ -32,7 +46,12 @@ TEST_P(ReadCommandLine, GivesTheActionTheSeedAndTheComplaint) {
   const CommandLine got = read_command_line(c.arguments);
   EXPECT_EQ(got.action, c.action);
   EXPECT_EQ(got.seed, c.seed);
-  EXPECT_EQ(got.complaint, c.complaint);
+  if (c.action == Action::refuse) {
+    EXPECT_EQ(refusal_of(got),
+              "mcpi: " + c.complaint + "\nTry 'mcpi --help' for more information.\n");
+  } else {
+    EXPECT_EQ(got.complaint, CommandLine::Complaint::none);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
