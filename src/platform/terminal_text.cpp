@@ -16,7 +16,6 @@ namespace {
 using Form = TerminalText::Form;
 
 const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);
-constexpr std::size_t iconv_failed = static_cast<std::size_t>(-1);
 
 Form form_of(std::string_view text) {
   Form form;

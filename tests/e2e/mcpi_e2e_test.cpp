@@ -84,7 +84,6 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   EXPECT_EQ(r.error_output, e.error_output);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Matrix, HowMcpiEnds,
     ::testing::Values(
@@ -462,20 +461,42 @@ TEST(McpiOnATerminal, ShowsThePromptInRussianThenTheResultAndWaitsForEnter) {
   EXPECT_TRUE(shows_result_line(t.screen())) << t.screen();
 }
 
-TEST(McpiOnATerminal, WithoutCyrillicInTheLocaleThePromptIsSpeltInLatin) {
-  // The whole screen of a run with a given seed: the prompt, the echo of N, the result line
-  // (its CR LF reaches the screen as CR CR LF) and the echo of the last Enter.
-  std::vector<std::string> argv = mcpi_alone;
-  argv.push_back("--seed=0");
-  Terminal t(argv, {"LC_ALL=C", "TERM=dumb"});
-  ASSERT_TRUE(t.wait_for(prompt_latin)) << t.screen();
-  t.type("10\r");
-  ASSERT_TRUE(t.wait_for("\r\r\n")) << t.screen();
-  t.type("\r");
-  const Exit e = t.wait();
-  EXPECT_TRUE(e.exited);
-  EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(t.screen(), prompt_latin + "10\r\nPI=  3.20000000000\r\r\n\r\n");
+// The whole screen of a run with a given seed under each locale: the prompt in the locale's
+// character set, or spelt in Latin letters where it has no Cyrillic, then the echo of N, the
+// result line (its CR LF reaches the screen as CR CR LF) and the echo of the last Enter.
+TEST(McpiOnATerminal, ShowsThePromptInTheLocalesCharacterSet) {
+  struct Case {
+    const char* locale;
+    std::string prompt;
+  };
+  std::vector<Case> cases = {
+      {"C", prompt_latin}, {"POSIX", prompt_latin}, {"C.UTF-8", prompt_utf8}};
+#if MCPI_TEST_LOCALES_MADE
+  // Compiled by the test set-up (LOCPATH); a cross build's emulated C library cannot convert
+  // to these, so they run on the host's own build.
+  cases.insert(cases.end(), {{"ru_RU.UTF-8", prompt_utf8},
+                             {"ru_RU.KOI8-R", test::prompt_koi8_r},
+                             {"ru_RU.CP1251", test::prompt_cp1251},
+                             {"ru_RU.ISO-8859-5", test::prompt_iso_8859_5}});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::vector<std::string> argv = mcpi_alone;
+    argv.push_back("--seed=0");
+    std::vector<std::string> environment = {std::string("LC_ALL=") + c.locale, "TERM=dumb"};
+#if MCPI_TEST_LOCALES_MADE
+    environment.push_back("LOCPATH=" MCPI_TEST_LOCALES);
+#endif
+    Terminal t(argv, environment);
+    ASSERT_TRUE(t.wait_for(c.prompt)) << t.screen();
+    t.type("10\r");
+    ASSERT_TRUE(t.wait_for("\r\r\n")) << t.screen();
+    t.type("\r");
+    const Exit e = t.wait();
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(t.screen(), c.prompt + "10\r\nPI=  3.20000000000\r\r\n\r\n");
+  }
 }
 
 TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
