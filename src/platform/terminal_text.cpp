@@ -2,9 +2,9 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 #include <algorithm>
-#include <clocale>
 #include <string_view>
 
 #include "platform/cp866.hpp"
@@ -76,16 +76,11 @@ TerminalText::TerminalText(const char* codeset) noexcept {
   }
 }
 
-/*----------------------------------------------------------------------------------------------
-| The program runs in the C locale. LC_CTYPE is taken from the environment only while its
-| character set is read and the forms are built, then set back. (newlocale would leave the
-| process's locale alone, but it loses a block of memory whenever LOCPATH is set.) A locale
-| that is not installed leaves the C locale, whose ASCII gives the Latin spelling.
-*----------------------------------------------------------------------------------------------*/
 TerminalText TerminalText::for_environment() noexcept {
-  std::setlocale(LC_CTYPE, "");
-  TerminalText text(nl_langinfo(CODESET));
-  std::setlocale(LC_CTYPE, "C");
+  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return TerminalText(nullptr);
+  TerminalText text(nl_langinfo_l(CODESET, locale));
+  freelocale(locale);
   return text;
 }
 

@@ -40,7 +40,6 @@ class TerminalText {
   explicit TerminalText(const char* codeset) noexcept;
 
   // The forms for the character set of the locale that the environment selects for LC_CTYPE.
-  // For the start of a program that runs in the C locale: LC_CTYPE is C again afterwards.
   static TerminalText for_environment() noexcept;
 
   const Form& operator[](std::uint8_t byte) const { return forms_[byte]; }
