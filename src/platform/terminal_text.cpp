@@ -76,12 +76,21 @@ TerminalText::TerminalText(const char* codeset) noexcept {
   }
 }
 
+/*----------------------------------------------------------------------------------------------
+| The locale is loaded apart from the process's own (which stays C) and let go as soon as the
+| name of its character set is copied, before iconv loads its conversion: the two are never
+| resident together. A name too long for the copy is taken as a set iconv does not know.
+*----------------------------------------------------------------------------------------------*/
 TerminalText TerminalText::for_environment() noexcept {
   const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) return TerminalText(nullptr);
-  TerminalText text(nl_langinfo_l(CODESET, locale));
+  std::array<char, 64> codeset{};
+  const char* const given = nl_langinfo_l(CODESET, locale);
+  const std::string_view name = given != nullptr ? given : "";
+  const bool fits = given != nullptr && name.size() < codeset.size();
+  if (fits) std::ranges::copy(name, codeset.begin());
   freelocale(locale);
-  return text;
+  return TerminalText(fits ? codeset.data() : nullptr);
 }
 
 }  // namespace mcpi

@@ -33,6 +33,16 @@
 #include "probe_text.hpp"
 #include "runtime/runtime.hpp"
 
+// In a leak-checking build: the C library's newlocale loses the copy of LOCPATH that it makes
+// (the terminal tests set LOCPATH to their compiled locales), a one-time loss that is not the
+// platform's; the probe returns from main, so the leak check would report it on standard error.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 namespace {
 
 void note(std::string_view line) {
