@@ -62,7 +62,7 @@ export function sampleCounts(n, count) {
 // Pixel space of the estimate plot for samples [{n, hits}] of a run of n points.
 export function estimateGeometry(canvas, samples, n) {
   const left = 52;
-  const right = 12;
+  const right = 24;  // room for the last decade's label
   const top = 12;
   const bottom = 30;
   const width = canvas.width - left - right;

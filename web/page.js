@@ -52,6 +52,7 @@ function startRun() {
   byId("figures").hidden = true;
   const run = { input: "", output: "", clock: null, shown: false };
   current = run;
+  document.body.dataset.runs = String(Number(document.body.dataset.runs ?? 0) + 1);
   const host = {
     async readLine(capacity) {
       const text = await terminal.readLine(capacity);
@@ -70,9 +71,7 @@ function startRun() {
     takeBreak: () => terminal.takeBreak(),
     catchBreaks: (on) => terminal.catchBreaks(on),
     clock() {
-      const now = new Date();
-      run.clock = [now.getHours(), now.getMinutes(), now.getSeconds(),
-                   Math.floor(now.getMilliseconds() / 10)];
+      run.clock = fixedClock() ?? browserClock();
       return run.clock;
     },
     diagnostic: (text) => console.error(text),
@@ -85,6 +84,28 @@ function startRun() {
   };
   instantiate({ mcpiHost: host });
   terminal.element.focus();
+}
+
+// The reading typed in the clock field, [hours, minutes, seconds, hundredths]; null when the
+// field is empty or holds no valid time of day (it is then marked invalid).
+function fixedClock() {
+  const field = byId("clock");
+  const text = field.value.trim();
+  const match = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{2}))?$/.exec(text);
+  const reading = match ? match.slice(1).map((part) => Number(part ?? 0)) : null;
+  const valid = reading !== null && reading[0] < 24 && reading[1] < 60 && reading[2] < 60;
+  field.setAttribute("aria-invalid", String(text !== "" && !valid));
+  return valid ? reading : null;
+}
+
+function browserClock() {
+  const now = new Date();
+  return [now.getHours(), now.getMinutes(), now.getSeconds(), Math.floor(now.getMilliseconds() / 10)];
+}
+
+function clockText([h, m, s, cs]) {
+  const two = (v) => String(v).padStart(2, "0");
+  return `${two(h)}:${two(m)}:${two(s)}.${two(cs)}`;
 }
 
 // The time from navigation to the prompt on the screen, for the start-up measurement.
@@ -136,7 +157,8 @@ async function showRun(run) {
   if (samples.length > 0) {
     drawEstimate(estimateCanvas, samples, n);
     byId("estimate-caption").textContent =
-      `4 · hits(n) / n for n from 1 to ${n}, at ${samples.length} values of n; seed ${seed}`;
+      `4 · hits(n) / n for n from 1 to ${n}, at ${samples.length} values of n; seed ${seed}` +
+      ` (clock ${clockText(run.clock)})`;
   }
   byId("figures").hidden = false;
 
@@ -152,4 +174,6 @@ async function showRun(run) {
 }
 
 againButton.addEventListener("click", startRun);
+// The program reads the clock when it starts: a new reading starts a new run.
+byId("clock").addEventListener("change", startRun);
 startRun();

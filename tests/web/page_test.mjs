@@ -53,6 +53,15 @@ function expectedLine(seed, n) {
   return JSON.parse(String(answer).trim().replace(/^\S+ \S+ /, "")) + "\n";
 }
 
+// Types a reading into the clock field and presses Enter there, which starts a new run; waits
+// for its prompt.
+async function setClock(page, text) {
+  await page.fill("#clock", text);
+  await page.press("#clock", "Enter");
+  await page.waitForFunction(() => document.body.dataset.runs === "2" &&
+                                   document.getElementById("output").textContent !== "");
+}
+
 async function pixel(page, canvas, x, y) {
   return page.evaluate(([id, x, y]) => [...document.getElementById(id).getContext("2d")
     .getImageData(x, y, 1, 1).data.slice(0, 3)], [canvas, x, y]);
@@ -149,4 +158,37 @@ test("Ctrl-C at the prompt: status 255, no report", async () => {
   assert.equal(await status(page), 255);
   assert.equal(await consoleText(page), `${model.prompt}^C\n`);
   await finish(page, "break-255");
+});
+
+test("the clock field: the run's seed is its reading, the result line mcpi-vectors' answer", async (t) => {
+  const cases = [
+    { clock: "12:34:56.78", seed: 0x384e0c22, n: 1000 },
+    { clock: "0:00:00", seed: 0, n: 1000000 },
+    { clock: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647 },
+  ];
+  for (const c of cases) {
+    await t.test(c.clock, async () => {
+      const page = await openPage();
+      await setClock(page, c.clock);
+      await page.keyboard.type(String(c.n));
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.body.dataset.shown);
+      assert.equal(await page.evaluate(() => window.mcpiRun.seed), c.seed);
+      assert.equal(await consoleText(page), `${model.prompt}${c.n}\n${expectedLine(c.seed, c.n)}`);
+      await page.keyboard.press("Enter");
+      assert.equal(await status(page), 0);
+      await finish(page, `clock-${c.clock.replaceAll(":", "-")}`);
+    });
+  }
+});
+
+test("a clock field that holds no time of day is marked, and the browser's clock is used", async () => {
+  const page = await openPage();
+  await setClock(page, "24:00:00");
+  await page.keyboard.type("10");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Enter");
+  assert.equal(await status(page), 0);
+  assert.equal(await page.getAttribute("#clock", "aria-invalid"), "true");
+  await finish(page, "clock-invalid");
 });
