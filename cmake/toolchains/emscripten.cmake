@@ -1,14 +1,16 @@
 # Build for WebAssembly with Debian's emscripten. The programs run under node (the tests, with the
 # .wasm inside the .js, which the node here needs) and the program itself in a web page.
 #
-# The compiler is installed when missing (scripts/require-debian-packages), and its optimiser
-# finds Debian's node modules through NODE_PATH, which every link sets.
+# The compiler, and GoogleTest's sources that the tests are built from, are installed when
+# missing (scripts/require-debian-packages). The compiler's optimiser finds Debian's node modules
+# through NODE_PATH, which every link sets.
 set(mcpi_emscripten_cmake /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
-if(NOT EXISTS ${mcpi_emscripten_cmake})
+if(NOT EXISTS ${mcpi_emscripten_cmake} OR NOT EXISTS /usr/src/googletest/CMakeLists.txt)
   execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../scripts/require-debian-packages emscripten
+                          googletest
                   RESULT_VARIABLE mcpi_emscripten_status)
   if(NOT mcpi_emscripten_status EQUAL 0)
-    message(FATAL_ERROR "emscripten is missing and could not be installed")
+    message(FATAL_ERROR "emscripten or googletest is missing and could not be installed")
   endif()
 endif()
 include(${mcpi_emscripten_cmake})
