@@ -112,7 +112,7 @@ test("a run of 30000 points: result line, status 0, the points and the running e
     return Math.abs(r - 1) > 0.05 && Math.min(p.x, p.y, 2 ** 32 - p.x, 2 ** 32 - p.y) > 0.05 * 2 ** 32;
   };
   let checked = { inside: 0, outside: 0 };
-  for (let i = 0; i < drawn.length && (checked.inside < 10 || checked.outside < 10); i += 97) {
+  for (let i = 0; i < drawn.length && (checked.inside < 10 || checked.outside < 10); ++i) {
     const p = drawn[i];
     if (!clear(p) || lastOver.get(`${pixels[i][0]},${pixels[i][1]}`) !== p.inside) continue;
     const kind = p.inside ? "inside" : "outside";
@@ -137,7 +137,10 @@ test("a run of 30000 points: result line, status 0, the points and the running e
   const curveEnd = await page.evaluate(([k, v]) => window.mcpiRun.curvePixel(k, v), [last.n, (4 * last.hits) / last.n]);
   assert.ok(await near(curveEnd, [0x2e, 0x7d, 0x32]), `curve at ${curveEnd}`);
   const piLeft = await page.evaluate(() => window.mcpiRun.curvePixel(1, Math.PI));
-  assert.ok(await near([piLeft[0] + 30, piLeft[1]], [0xc6, 0x28, 0x28]), `pi line at ${piLeft}`);
+  // The curve may cross the line anywhere, but not at all of five places along it.
+  let piSeen = false;
+  for (const dx of [30, 90, 150, 210, 270]) piSeen ||= await near([piLeft[0] + dx, piLeft[1]], [0xc6, 0x28, 0x28]);
+  assert.ok(piSeen, `pi line at ${piLeft}`);
   await finish(page, "run");
 });
 
