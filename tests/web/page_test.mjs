@@ -144,14 +144,25 @@ test("a run of 30000 points: result line, status 0, the points and the running e
   await finish(page, "run");
 });
 
-test("abc: the report at the input statement, status 106", async () => {
-  const page = await openPage();
-  await page.keyboard.type("abc");
-  await page.keyboard.press("Enter");
-  assert.equal(await status(page), 106);
-  assert.equal(await consoleText(page), `${model.prompt}abc\nRuntime error 106 at 0000:0067.\n`);
-  assert.equal(await page.isHidden("#figures"), true);
-  await finish(page, "error-106");
+test("errors: the report at its place and the status", async (t) => {
+  const cases = [
+    { name: "abc", keys: ["a", "b", "c"], echo: "abc", report: "Runtime error 106 at 0000:0067.", status: 106,
+      shot: "error-106" },
+    // Ctrl-Z types the end-of-text byte: the input ends before a number.
+    { name: "Ctrl-Z", keys: ["Control+Z"], echo: "^Z", report: "Runtime error 200 at 0000:0131.", status: 200,
+      shot: "error-200" },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const page = await openPage();
+      for (const key of c.keys) await page.keyboard.press(key);
+      await page.keyboard.press("Enter");
+      assert.equal(await status(page), c.status);
+      assert.equal(await consoleText(page), `${model.prompt}${c.echo}\n${c.report}\n`);
+      assert.equal(await page.isHidden("#figures"), true);
+      await finish(page, c.shot);
+    });
+  }
 });
 
 test("Ctrl-C at the prompt: status 255, no report", async () => {
