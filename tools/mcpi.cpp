@@ -1,6 +1,7 @@
 // mcpi: the estimator on this operating system. Reads no environment of its own and no files:
 // only standard input and the clock. The command line can ask for help, the version, or a
-// fixed seed (command_line.hpp); a run without arguments is the dialogue alone.
+// fixed seed (command_line.hpp); a run without arguments, and every run in a page, is the
+// dialogue alone.
 #include <cstdio>
 #include <span>
 
@@ -35,8 +36,15 @@ int answer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // A page has no command line (under node the module is handed node's own arguments).
+  static_cast<void>(argc);
+  static_cast<void>(argv);
+  const mcpi::CommandLine command;
+#else
   const mcpi::CommandLine command =
       mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
+#endif
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
       return answer(mcpi::help_text);
