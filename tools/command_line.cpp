@@ -137,8 +137,9 @@ ComplaintText text_of(Complaint complaint) {
   return {"", ""};
 }
 
+// A refusal that standard error does not take is not reported further: the status says it.
 void put(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
 }
 
 }  // namespace
@@ -216,7 +217,7 @@ void write_refusal(std::FILE* stream, const CommandLine& command) {
   put(stream, command.subject);
   put(stream, text.after);
   put(stream, "\nTry 'mcpi --help' for more information.\n");
-  std::fflush(stream);
+  static_cast<void>(std::fflush(stream));
 }
 
 }  // namespace mcpi

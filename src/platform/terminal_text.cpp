@@ -15,7 +15,8 @@ namespace {
 
 using Form = TerminalText::Form;
 
-const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);
+// What iconv_open returns when it cannot convert, as POSIX defines it.
+const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 
 Form form_of(std::string_view text) {
   Form form;
