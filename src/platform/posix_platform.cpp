@@ -353,7 +353,7 @@ bool PosixPlatform::write_unsignalled(int fd, std::span<const std::uint8_t> byte
   if (!pipe_was_pending) discard_pending(SIGPIPE);
   if (!size_was_pending) discard_pending(SIGXFSZ);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return put.error == 0;
+  return put.count == bytes.size();
 }
 
 TimeOfDay PosixPlatform::time_of_day() {
