@@ -307,6 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {O::pipe, ""},
                   255,
                   prompt_cp866},
+        // The break comes after 10 of the 47 bytes went out: the rest follows, once.
+        AtOneCall{"break_after_a_partial_write",
+                  "short_then_break=10",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::file, ""},
+                  255,
+                  result_line},
         // The disk fills after 10 of the 47 bytes: the error's own number, not a short write.
         AtOneCall{"file_full_after_a_partial_write",
                   "short_then_errno=10,28",
@@ -467,12 +474,12 @@ TEST(McpiOnATerminal, KeyboardBreakWhileOutputWaitsOnAStoppedTerminalWritesItOnc
   EXPECT_EQ(screen.size(), line + 21) << screen.substr(line);
 }
 
-// A Ctrl-C that discards the typed line just after the wait found it (the shim does both as
-// ppoll returns): the read must not wait for another line with the break held.
+// A Ctrl-C that discards the typed line after the wait found it and before the read (the shim
+// does both as the read starts): the read must not wait for another line with the break held.
 TEST(McpiOnATerminal, CtrlCThatDiscardsTheLineJustSeenEndsTheRunAtOnce) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
   std::vector<std::string> environment = utf8_terminal();
-  for (std::string& word : shim_environment("discard_after_poll"))
+  for (std::string& word : shim_environment("discard_before_read"))
     environment.push_back(std::move(word));
   Terminal t(mcpi_alone, environment);
   ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
@@ -481,6 +488,21 @@ TEST(McpiOnATerminal, CtrlCThatDiscardsTheLineJustSeenEndsTheRunAtOnce) {
   ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
   EXPECT_EQ(e.status, 255);
   EXPECT_EQ(t.screen(), prompt_utf8 + "1000\r\n");
+}
+
+// A break after part of the prompt went out, 11 bytes of its UTF-8 form, in the middle of the
+// sixth letter: the termination sequence writes the rest, and the terminal shows the prompt
+// once, whole.
+TEST(McpiOnATerminal, KeyboardBreakInTheMiddleOfALetterLeavesThePromptWhole) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  std::vector<std::string> environment = utf8_terminal();
+  for (std::string& word : shim_environment("short_then_break=11"))
+    environment.push_back(std::move(word));
+  Terminal t(mcpi_alone, environment);
+  const Exit e = t.wait(std::chrono::seconds(3));
+  ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+  EXPECT_EQ(e.status, 255);
+  EXPECT_EQ(t.screen(), prompt_utf8);
 }
 
 // A terminal write that fails after part of it went out (10 bytes, then EIO): the run stops at

@@ -2,15 +2,17 @@
 // failing write at one exact system call, so that an instant a user can hit only by chance is
 // the same on every run. MCPI_SHIM chooses the instant:
 //   break_after_read        SIGINT raised as the first read(2) with bytes returns
-//   discard_after_poll      as the first ppoll(2) finds a terminal readable, its typed input is
-//                           discarded and SIGINT raised, as a Ctrl-C just then does
+//   discard_before_read     as the first read(2) of a terminal starts, after the wait found the
+//                           typed line, the line is discarded and SIGINT raised, as a Ctrl-C
+//                           just then does
 //   short_then_errno=K,E    the first write(2) of more than K bytes takes K, the next one fails
 //                           with errno E; later ones go through
+//   short_then_break=K      the first write(2) of more than K bytes takes K, and SIGINT is
+//                           raised as it returns
 //   zero_writes             every write(2) takes nothing and reports no error
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
 #include <dlfcn.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,7 +23,14 @@
 
 namespace {
 
-enum class Instant { none, break_after_read, discard_after_poll, short_then_errno, zero_writes };
+enum class Instant {
+  none,
+  break_after_read,
+  discard_before_read,
+  short_then_errno,
+  short_then_break,
+  zero_writes
+};
 
 struct Script {
   Instant instant = Instant::none;
@@ -37,7 +46,7 @@ Script& script() {
     const char* text = std::getenv("MCPI_SHIM");
     if (text == nullptr) return made;
     if (std::strcmp(text, "break_after_read") == 0) made.instant = Instant::break_after_read;
-    if (std::strcmp(text, "discard_after_poll") == 0) made.instant = Instant::discard_after_poll;
+    if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
     if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
     const char* prefix = "short_then_errno=";
     if (std::strncmp(text, prefix, std::strlen(prefix)) == 0) {
@@ -45,6 +54,11 @@ Script& script() {
       made.instant = Instant::short_then_errno;
       made.short_count = std::strtoul(text + std::strlen(prefix), &rest, 10);
       made.error_number = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+    }
+    const char* break_prefix = "short_then_break=";
+    if (std::strncmp(text, break_prefix, std::strlen(break_prefix)) == 0) {
+      made.instant = Instant::short_then_break;
+      made.short_count = std::strtoul(text + std::strlen(break_prefix), nullptr, 10);
     }
     return made;
   }();
@@ -60,8 +74,13 @@ F next(const char* name) {
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
-  const ssize_t got = real(fd, buffer, count);
   Script& s = script();
+  if (s.instant == Instant::discard_before_read && !s.done && isatty(fd) == 1) {
+    s.done = true;
+    tcflush(fd, TCIFLUSH);
+    kill(getpid(), SIGINT);
+  }
+  const ssize_t got = real(fd, buffer, count);
   if (s.instant == Instant::break_after_read && !s.done && got > 0) {
     s.done = true;
     kill(getpid(), SIGINT);
@@ -84,20 +103,12 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
       return real(fd, buffer, s.short_count);
     }
   }
-  return real(fd, buffer, count);
-}
-
-extern "C" int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout,
-                     const sigset_t* mask) {
-  static const auto real =
-      next<int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*)>("ppoll");
-  const int ready = real(fds, count, timeout, mask);
-  Script& s = script();
-  if (s.instant == Instant::discard_after_poll && !s.done && ready > 0 &&
-      (fds[0].revents & POLLIN) != 0 && isatty(fds[0].fd) == 1) {
+  if (fd != STDERR_FILENO && s.instant == Instant::short_then_break && !s.done &&
+      count > s.short_count) {
     s.done = true;
-    tcflush(fds[0].fd, TCIFLUSH);
+    const ssize_t put = real(fd, buffer, s.short_count);
     kill(getpid(), SIGINT);
+    return put;
   }
-  return ready;
+  return real(fd, buffer, count);
 }
