@@ -107,9 +107,14 @@ TransferResult FakePlatform::write(Handle, std::span<const std::uint8_t> source)
       return {static_cast<std::uint16_t>(n), 0};
     }
     case WriteStep::Kind::error:
-      return {0, step.value};
-    case WriteStep::Kind::device_fault:
-      return device_fault(step.value);
+    case WriteStep::Kind::device_fault: {
+      const std::size_t n = std::min<std::size_t>(step.written, offered.size());
+      output += offered.substr(0, n);
+      TransferResult failed = step.kind == WriteStep::Kind::error ? TransferResult{0, step.value}
+                                                                  : device_fault(step.value);
+      failed.count = static_cast<std::uint16_t>(n);
+      return failed;
+    }
     case WriteStep::Kind::keyboard_break:
       deliver_break();  // declined: the write goes on and accepts the bytes
       break;

@@ -31,7 +31,8 @@ struct ProcessEnded {  // thrown by end_process
 
 // How the platform answers one write call. keyboard_break comes before any byte goes out (a
 // declined one lets the write accept everything); break_after_part comes once `value` bytes went
-// out, which ends the write as interrupted and leaves the break to the next call.
+// out, which ends the write as interrupted and leaves the break to the next call. An error or a
+// device fault comes after `written` bytes went out.
 struct WriteStep {
   enum class Kind {
     accept,
@@ -41,7 +42,8 @@ struct WriteStep {
     keyboard_break,
     break_after_part
   } kind = Kind::accept;
-  std::uint16_t value = 0;  // count for short_count and break_after_part, errno, fault code
+  std::uint16_t value = 0;    // count for short_count and break_after_part, errno, fault code
+  std::uint16_t written = 0;  // error and device_fault: the bytes accepted before the failure
 };
 
 class FakePlatform final : public Platform {
