@@ -240,6 +240,28 @@ TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   EXPECT_EQ(r.error_output, report(27, at_output_close));
 }
 
+// When standard error refuses the report too, nothing can be written anywhere: the program still
+// ends with the error's number, not by a signal.
+TEST(Mcpi, BothOutputStreamsRefusingStillGiveTheStatus) {
+  struct Case {
+    const char* name;
+    Output output;
+    const char* error_redirection;
+    int status;
+  };
+  for (const Case& c : {Case{"/dev/full", {O::path, "/dev/full"}, "2>/dev/full", 28},
+                        Case{"closed", {O::closed, ""}, "2>&-", 9}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     std::string("exec \"$0\" \"$@\" ") + c.error_redirection};
+    argv.insert(argv.end(), mcpi_alone.begin(), mcpi_alone.end());
+    const Result r = run(argv, {I::bytes, "5\r\n\r\n"}, c.output);
+    ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+    EXPECT_EQ(r.exit.status, c.status);
+    EXPECT_EQ(r.error_output, "");
+  }
+}
+
 // The program with a shim preloaded that puts a break or a failing write at one exact system
 // call. The shim needs the system's own loader, so a cross build's programs run without it.
 bool shim_unavailable() {
