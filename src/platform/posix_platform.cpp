@@ -60,7 +60,7 @@ int own_non_blocking(int fd, int access) {
   if (fstat(fd, &status) != 0) return fd;
   if (!S_ISFIFO(status.st_mode) && !(S_ISCHR(status.st_mode) && isatty(fd) == 1)) return fd;
   char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  static_cast<void>(std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd));  // always fits
   int own = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (own >= 0 && own <= STDERR_FILENO) {
     // A closed standard descriptor was the lowest free one; it must stay closed.
