@@ -263,7 +263,7 @@ TransferResult PosixPlatform::write_shown(std::span<const std::uint8_t> source) 
   std::size_t done = 0;
   while (done < source.size()) {
     std::array<std::uint8_t, TerminalText::max_form * piece_size> text;
-    std::array<std::uint16_t, piece_size> ends;  // last text byte of each program byte
+    std::array<std::uint16_t, piece_size> ends{};  // last text byte of each program byte
     std::size_t taken = 0;
     std::size_t length = 0;
     while (done + taken < source.size() && taken < ends.size()) {
