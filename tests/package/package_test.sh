@@ -3,7 +3,8 @@
 #
 #   package_test.sh man GROFF PAGE...
 #       Every page renders on the ASCII and UTF-8 devices with all warnings on and nothing on
-#       standard error.
+#       standard error, as man --warnings shows it too; no source line is over 80 bytes, and
+#       mandoc -Tlint (when installed) finds nothing above a style note.
 #   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER
 #       Builds the Debian package, checks its metadata and contents, runs lintian on it when
 #       lintian is installed, unpacks it into a scratch root and runs the programs found there.
@@ -29,6 +30,22 @@ check_man_pages() {
       [ -z "$warnings" ] || fail "groff -T$device warns on $page:
 $warnings"
     done
+    long=$(awk 'length($0) > 80 { print FNR }' "$page" | tr '\n' ' ')
+    [ -z "$long" ] || fail "$page has source lines over 80 bytes: $long"
+    if command -v man >/dev/null 2>&1; then
+      warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+        fail "man failed on $page: $warnings"
+      [ -z "$warnings" ] || fail "man --warnings warns on $page:
+$warnings"
+    fi
+    if command -v mandoc >/dev/null 2>&1; then
+      # Style notes are allowed; a warning or worse fails the page.
+      warnings=$(mandoc -Tlint -W warning "$page" 2>&1) ||
+        fail "mandoc -Tlint reports on $page:
+$warnings"
+    else
+      echo "note: mandoc is not installed; $page was not linted"
+    fi
   done
 }
 
