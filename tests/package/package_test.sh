@@ -5,10 +5,11 @@
 #       Every page renders on the ASCII and UTF-8 devices with all warnings on and nothing on
 #       standard error, as man --warnings shows it too; no source line is over 80 bytes, and
 #       mandoc -Tlint (when installed) finds nothing above a style note.
-#   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER
-#       Builds the Debian package, checks its metadata and contents and the hardening of its
-#       programs, runs lintian on it when lintian is installed, unpacks it into a scratch root
-#       and runs the programs found there.
+#   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING
+#       Builds the Debian package, checks its metadata and contents and, when HARDENING is
+#       "hardened", the hardening of its programs, runs lintian on it when lintian is installed
+#       (for HARDENING "plain" without its hardening tags), unpacks it into a scratch root and
+#       runs the programs found there.
 #   package_test.sh install CMAKE BUILD_DIR
 #       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
 #       programs, the manual pages, the README and the licence arrive there.
@@ -79,6 +80,7 @@ check_debian_package() {
   version=$3
   package_version=$4
   maintainer=$5
+  hardening=$6
   command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
 
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
@@ -142,16 +144,25 @@ check_debian_package() {
   grep -q '^ Permission is hereby granted' "$root/usr/share/doc/mcpi/copyright" ||
     fail "the copyright file lacks the licence text"
 
-  for program in mcpi mcpi-vectors; do
-    check_hardening "$root/usr/bin/$program"
-  done
+  suppressed=
+  case $hardening in
+    hardened)
+      for program in mcpi mcpi-vectors; do
+        check_hardening "$root/usr/bin/$program"
+      done ;;
+    plain)
+      echo "note: built without the hardening flags; they were not checked"
+      suppressed="--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions" ;;
+    *) fail "HARDENING is '$hardening', expected hardened or plain" ;;
+  esac
 
   if command -v lintian >/dev/null 2>&1; then
     # Every tag, down to the informational and pedantic ones, fails the package unless
     # cmake/debian/lintian-overrides explains it (lintian reports an override that no longer
     # matches as a tag of its own).
     status=0
-    lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" \
+    # shellcheck disable=SC2086 # $suppressed is empty or two words
+    lintian -I --pedantic --fail-on error,warning,info,pedantic $suppressed "$deb" \
       >"$scratch/lintian.log" 2>"$scratch/lintian.err" || status=$?
     tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true)
     [ "$status" -eq 0 ] && [ -z "$tags" ] ||
@@ -202,11 +213,13 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 case $mode in
   man) check_man_pages "$@" ;;
-  deb) [ $# -eq 5 ] || fail "usage: $0 deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER"
+  deb) [ $# -eq 6 ] ||
+         fail "usage: $0 deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING"
        check_debian_package "$@" ;;
   install) [ $# -eq 2 ] || fail "usage: $0 install CMAKE BUILD_DIR"
            check_install "$@" ;;
-  *) fail "usage: $0 man GROFF PAGE... | deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER |" \
+  *) fail "usage: $0 man GROFF PAGE... |" \
+          "deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING |" \
           "install CMAKE BUILD_DIR" ;;
 esac
 echo "passed"
