@@ -12,6 +12,10 @@
 //   zero_writes             every write(2) takes nothing and reports no error
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
+//
+// The shim defines read and write itself, which the C library's checked inline wrappers
+// (_FORTIFY_SOURCE, on in hardened builds) would define again.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
 #include <termios.h>
