@@ -84,18 +84,22 @@ screen_now() {
   tmux -L "$socket" capture-pane -p -J -S - -t console
 }
 
-# Waits until the screen holds the text.
+pane_dead() {
+  [ "$(tmux -L "$socket" display-message -p -t console '#{pane_dead}')" = 1 ]
+}
+
+# Waits until the screen holds the text; fails when the program ends without showing it.
 wait_for_text() {
   local text=$1 tenths=0
   until screen_now | grep -qF -- "$text"; do
     tenths=$((tenths + 1))
     [ "$tenths" -le "$wait_limit" ] || return 1
+    if pane_dead; then
+      screen_now | grep -qF -- "$text"
+      return
+    fi
     sleep 0.1
   done
-}
-
-pane_dead() {
-  [ "$(tmux -L "$socket" display-message -p -t console '#{pane_dead}')" = 1 ]
 }
 
 wait_for_end() {
@@ -120,20 +124,26 @@ send_event() {
   local tenths=0
   while [ -e "$trigger" ]; do
     tenths=$((tenths + 1))
-    [ "$tenths" -le "$wait_limit" ] || return 1
+    [ "$tenths" -le "$wait_limit" ] && ! pane_dead || return 1
     sleep 0.1
   done
 }
 
 # One run: the screen's text, without the pane's closing line and the blank lines after the
-# program's, in $scratch/screen, and the status in $scratch/status.
+# program's, in $scratch/screen; the status in $scratch/status; and every byte the terminal
+# received, escape sequences included, in $scratch/terminal.
 run_once() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -f "$trigger"
+  rm -f "$trigger" "$scratch/piping" "$scratch/terminal"
+  # The program starts once the pane's output is copied to $scratch/terminal.
   local command
-  command="stty -isig; exec env LC_ALL=C.UTF-8 $(printf '%q ' "${emulator[@]}" "${program[@]}")"
+  command="i=0; until [ -e $(printf '%q' "$scratch/piping") ] || [ \$i -ge $wait_limit ]; do"
+  command+=" sleep 0.1; i=\$((i + 1)); done; stty -isig;"
+  command+=" exec env LC_ALL=C.UTF-8 $(printf '%q ' "${emulator[@]}" "${program[@]}")"
   env -u TMUX -u DISPLAY -u WAYLAND_DISPLAY \
     tmux -u -L "$socket" -f "$scratch/tmux.conf" new-session -d -s console -x 100 -y 25 "$command"
+  tmux -L "$socket" pipe-pane -t console -o "cat >$(printf '%q' "$scratch/terminal")"
+  touch "$scratch/piping"
   local key
   if wait_for_text "N="; then
     for key in $keys; do
@@ -179,4 +189,19 @@ for i in "${!want[@]}"; do
   fi
 done
 [ "$(cat "$scratch/status")" = "$status" ] || { show; fail "$name: status $(cat "$scratch/status"), expected $status"; }
+
+# A run-time error report reaches the terminal in one piece, not a character at a time between
+# the console's cursor updates.
+for line in "${want[@]}"; do
+  case $line in
+    "Runtime error "*)
+      tenths=0
+      until grep -qaF -- "$line" "$scratch/terminal" 2>/dev/null; do
+        tenths=$((tenths + 1))
+        [ "$tenths" -le 20 ] || { show; fail "$name: '$line' did not reach the terminal in one piece: $(cat -v "$scratch/terminal")"; }
+        sleep 0.1
+      done
+      ;;
+  esac
+done
 echo "$name: passed"
