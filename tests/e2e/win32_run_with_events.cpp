@@ -5,11 +5,13 @@
 //
 // Windows tells a console process of Ctrl-C or Ctrl-Break by starting a new thread in it at
 // kernelbase's CtrlRoutine, with the event code as the thread's argument; CtrlRoutine calls the
-// process's control handlers, and ends the process when none handles the event. Wine's
-// GenerateConsoleCtrlEvent does not reach a process in a pseudo-terminal's console, and its
-// console calls no handler for a typed ^C, so the console tests deliver the events here in the
-// same way. The test asks for an event by creating the file TRIGGER holding the event code ("0"
-// for Ctrl-C, "1" for Ctrl-Break); once the target's handlers have run, the file is deleted.
+// process's control handlers, and ends the process when none handles the event. A typed ^C
+// also ends a pending console read. Under wine a typed ^C does one or the other, never both:
+// with the terminal's isig on it runs the handlers and the read goes on, with isig off it ends
+// the read and runs no handler; and GenerateConsoleCtrlEvent cannot raise Ctrl-Break. So the
+// console tests type ^C with isig off, and this helper delivers the event as Windows does. The
+// test asks for an event by creating the file TRIGGER holding the event code ("0" for Ctrl-C,
+// "1" for Ctrl-Break); once the target's handlers have run, the file is deleted.
 //
 // With --ignore-ctrl-c the program starts as the leader of a new process group, which the
 // system starts with Ctrl-C ignored. The exit status is the program's; 100 to 103 mean that
