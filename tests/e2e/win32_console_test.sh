@@ -102,9 +102,17 @@ wait_for_text() {
   done
 }
 
+# The program's exit status, or "signal N"; empty while tmux has not yet collected it. tmux
+# marks the pane dead when its terminal closes, which may come before the process is reaped.
+end_status() {
+  local format='#{pane_dead_status}#{?pane_dead_signal,signal #{pane_dead_signal},}'
+  tmux -L "$socket" display-message -p -t console "$format"
+}
+
+# Waits until the program has ended and its status is known.
 wait_for_end() {
   local tenths=0
-  until pane_dead; do
+  until pane_dead && [ -n "$(end_status)" ]; do
     tenths=$((tenths + 1))
     [ "$tenths" -le "$wait_limit" ] || return 1
     sleep 0.1
@@ -156,7 +164,7 @@ run_once() {
     done
   fi
   if wait_for_end; then
-    tmux -L "$socket" display-message -p -t console '#{pane_dead_status}' >"$scratch/status"
+    end_status >"$scratch/status"
   else
     echo "still running" >"$scratch/status"
   fi
