@@ -84,8 +84,12 @@ screen_now() {
   tmux -L "$socket" capture-pane -p -J -S - -t console
 }
 
-pane_dead() {
-  [ "$(tmux -L "$socket" display-message -p -t console '#{pane_dead}')" = 1 ]
+# The program has ended: the pane's shell has written its status, and every process holding the
+# terminal has closed it, so the screen is complete. The pane's shell collects the status, not
+# tmux, whose server can leave an emulator process unreaped and so never learn its status.
+program_ended() {
+  [ -e "$scratch/status" ] &&
+    [ "$(tmux -L "$socket" display-message -p -t console '#{pane_dead}')" = 1 ]
 }
 
 # Waits until the screen holds the text; fails when the program ends without showing it.
@@ -94,7 +98,7 @@ wait_for_text() {
   until screen_now | grep -qF -- "$text"; do
     tenths=$((tenths + 1))
     [ "$tenths" -le "$wait_limit" ] || return 1
-    if pane_dead; then
+    if program_ended; then
       screen_now | grep -qF -- "$text"
       return
     fi
@@ -102,17 +106,9 @@ wait_for_text() {
   done
 }
 
-# The program's exit status, or "signal N"; empty while tmux has not yet collected it. tmux
-# marks the pane dead when its terminal closes, which may come before the process is reaped.
-end_status() {
-  local format='#{pane_dead_status}#{?pane_dead_signal,signal #{pane_dead_signal},}'
-  tmux -L "$socket" display-message -p -t console "$format"
-}
-
-# Waits until the program has ended and its status is known.
 wait_for_end() {
   local tenths=0
-  until pane_dead && [ -n "$(end_status)" ]; do
+  until program_ended; do
     tenths=$((tenths + 1))
     [ "$tenths" -le "$wait_limit" ] || return 1
     sleep 0.1
@@ -132,7 +128,7 @@ send_event() {
   local tenths=0
   while [ -e "$trigger" ]; do
     tenths=$((tenths + 1))
-    [ "$tenths" -le "$wait_limit" ] && ! pane_dead || return 1
+    [ "$tenths" -le "$wait_limit" ] && ! program_ended || return 1
     sleep 0.1
   done
 }
@@ -142,12 +138,14 @@ send_event() {
 # received, escape sequences included, in $scratch/terminal.
 run_once() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -f "$trigger" "$scratch/piping" "$scratch/terminal"
+  rm -f "$trigger" "$scratch/piping" "$scratch/terminal" "$scratch/status"
   # The program starts once the pane's output is copied to $scratch/terminal.
   local command
   command="i=0; until [ -e $(printf '%q' "$scratch/piping") ] || [ \$i -ge $wait_limit ]; do"
   command+=" sleep 0.1; i=\$((i + 1)); done; stty -isig;"
-  command+=" exec env LC_ALL=C.UTF-8 $(printf '%q ' "${emulator[@]}" "${program[@]}")"
+  command+=" env LC_ALL=C.UTF-8 $(printf '%q ' "${emulator[@]}" "${program[@]}");"
+  command+=" echo \$? >$(printf '%q' "$scratch/status.new");"
+  command+=" mv $(printf '%q %q' "$scratch/status.new" "$scratch/status")"
   env -u TMUX -u DISPLAY -u WAYLAND_DISPLAY \
     tmux -u -L "$socket" -f "$scratch/tmux.conf" new-session -d -s console -x 100 -y 25 "$command"
   tmux -L "$socket" pipe-pane -t console -o "cat >$(printf '%q' "$scratch/terminal")"
@@ -163,11 +161,7 @@ run_once() {
       esac
     done
   fi
-  if wait_for_end; then
-    end_status >"$scratch/status"
-  else
-    echo "still running" >"$scratch/status"
-  fi
+  wait_for_end || echo "still running" >"$scratch/status"
   screen_now | sed -e '/^Pane is dead (/d' -e 's/ *$//' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/screen"
 }
 
