@@ -85,7 +85,7 @@ bool append(Runtime& runtime, TextStream& stream, std::size_t count, Fill fill) 
 
 bool append_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> source) {
   return append(runtime, stream, source.size(), [&source](std::span<std::uint8_t> destination) {
-    std::ranges::copy(source.first(destination.size()), destination.begin());
+    std::copy_n(source.begin(), destination.size(), destination.begin());
     source = source.subspan(destination.size());
   });
 }
@@ -199,8 +199,9 @@ void write_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint
 }
 
 void write_spaces(Runtime& runtime, TextStream& stream, std::uint16_t count) {
-  append(runtime, stream, count,
-         [](std::span<std::uint8_t> destination) { std::ranges::fill(destination, byte_space); });
+  append(runtime, stream, count, [](std::span<std::uint8_t> destination) {
+    std::fill(destination.begin(), destination.end(), byte_space);
+  });
 }
 
 void write_text(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> text,
