@@ -50,6 +50,8 @@ screen=$(trim "$screen")
 status=$(trim "$status")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-console.XXXXXX")
+# The tmux server's socket lives in the scratch folder, and goes with it.
+export TMUX_TMPDIR=$scratch
 socket="mcpi-console-$$"
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
