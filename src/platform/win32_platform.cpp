@@ -196,6 +196,7 @@ TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t>
   source = source.first(std::min(source.size(), max_transfer));
   deliver_keyboard_break_if_recorded();
   if (source.empty()) return {};
+  if (handle == handle_output) write_held_raw_bytes();
   const Written put = handle == handle_output && output_is_console_
                           ? write_console_all(system_handle, source)
                           : write_file_all(system_handle, source);
@@ -208,12 +209,16 @@ bool Win32Platform::is_device(Handle handle) {
 }
 
 // One byte to standard output, and the bytes of a report to standard error: complete writes
-// that deliver no break.
+// that deliver no break. A console's raw bytes wait for the end of their line.
 bool Win32Platform::write_raw_byte(std::uint8_t byte) {
-  const std::span<const std::uint8_t, 1> bytes(&byte, 1);
-  const Written put =
-      output_is_console_ ? write_console_all(output_, bytes) : write_file_all(output_, bytes);
-  return put.count == 1;
+  if (!output_is_console_) return write_file_all(output_, std::span(&byte, 1)).count == 1;
+  return !raw_line_.hold(byte) || write_held_raw_bytes();
+}
+
+// Writes the raw bytes held for the console in one piece; whether every one went out.
+bool Win32Platform::write_held_raw_bytes() {
+  const std::span<const std::uint8_t> held = raw_line_.take();
+  return held.empty() || write_console_all(output_, held).count == held.size();
 }
 
 void Win32Platform::write_diagnostic(std::span<const std::uint8_t> bytes) {
@@ -264,6 +269,7 @@ void Win32Platform::give_back_notifications() {
 }
 
 void Win32Platform::end_process(std::uint8_t status) {
+  write_held_raw_bytes();
   ExitProcess(status);
 }
 

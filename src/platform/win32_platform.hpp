@@ -14,7 +14,11 @@
 //   byte is out; a failure, also after part of the text went out, gives the error, and a call
 //   that takes nothing without failing ends the write short.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
-//   error, without any break delivery.
+//   error, without any break delivery. Raw bytes for a console are held until their line ends
+//   in CR LF (raw_line.hpp), then written in one WriteConsoleW, so that the run-time error report
+//   appears as one line; a refusal is then known at the line's last byte. Held bytes go out
+//   before any other write to standard output and before the process ends. To a file or pipe,
+//   each raw byte is its own WriteFile.
 // - Keyboard break: Ctrl-C and Ctrl-Break, from take_notifications to give_back_notifications,
 //   through SetConsoleCtrlHandler. The handler runs on a thread of its own and only records the
 //   break. The console read it interrupts returns, and the break is delivered there, in normal
@@ -40,6 +44,7 @@
 #include <span>
 
 #include "platform/platform.hpp"
+#include "platform/raw_line.hpp"
 
 namespace mcpi {
 
@@ -71,6 +76,7 @@ class Win32Platform final : public Platform {
   void deliver_keyboard_break_if_recorded();
   TransferResult failure(unsigned long error);
   TransferResult read_console(std::span<std::uint8_t> destination);
+  bool write_held_raw_bytes();
   void* handle_of(Handle handle) const;
 
   PlatformEvents* events_ = nullptr;
@@ -81,6 +87,7 @@ class Win32Platform final : public Platform {
   bool output_is_console_ = false;
   bool error_is_console_ = false;
   BreakRecord break_{};
+  RawLine raw_line_{};  // raw bytes for the console, not yet written
 };
 
 }  // namespace mcpi

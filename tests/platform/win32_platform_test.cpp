@@ -1,7 +1,7 @@
 // The Win32 platform for real: the probe runs with standard input and output a pipe, a disk
 // file, NUL, no handle, or a pipe whose reader has gone, and reports on standard error. What a
-// console adds (UTF-16 text, typed lines, Ctrl-C during a console read) is not shown by wine
-// without a display; the README lists how it is checked.
+// console adds (UTF-16 text, typed lines, Ctrl-C and Ctrl-Break during a console read) is
+// checked by the console tests, win32_console_cases.txt beside the end-to-end tests.
 #include <cstdint>
 #include <string>
 #include <vector>
