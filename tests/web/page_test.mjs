@@ -124,18 +124,22 @@ test("a run of 30000 points: result line, status 0, the points and the running e
   assert.deepEqual(checked, { inside: 10, outside: 10 });
 
   // The curve passes through its last value, and the line at pi crosses the plot.
-  const near = async (at, colour) => {
-    for (let dx = -1; dx <= 1; ++dx) {
-      for (let dy = -1; dy <= 1; ++dy) {
+  const near = async (at, colour, reach = 1) => {
+    for (let dx = -reach; dx <= reach; ++dx) {
+      for (let dy = -reach; dy <= reach; ++dy) {
         const got = await pixel(page, "estimate", Math.round(at[0]) + dx, Math.round(at[1]) + dy);
         if (got.every((c, k) => Math.abs(c - colour[k]) < 40)) return true;
       }
     }
     return false;
   };
-  const last = samples.at(-1);
-  const curveEnd = await page.evaluate(([k, v]) => window.mcpiRun.curvePixel(k, v), [last.n, (4 * last.hits) / last.n]);
-  assert.ok(await near(curveEnd, [0x2e, 0x7d, 0x32]), `curve at ${curveEnd}`);
+  // The end itself lies on the plot's clipped edge, and the last step may be steep, so the
+  // check is at the middle of the last step, where a line two pixels wide covers whole pixels.
+  const [before, last] = samples.slice(-2);
+  const ends = await page.evaluate(
+    (steps) => steps.map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n)), [before, last]);
+  const middle = [(ends[0][0] + ends[1][0]) / 2, (ends[0][1] + ends[1][1]) / 2];
+  assert.ok(await near(middle, [0x2e, 0x7d, 0x32], 2), `curve through ${middle}`);
   const piLeft = await page.evaluate(() => window.mcpiRun.curvePixel(1, Math.PI));
   // The curve may cross the line anywhere, but not at all of five places along it.
   let piSeen = false;
