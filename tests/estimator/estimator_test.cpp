@@ -9,6 +9,7 @@
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
 #include "real/real_test_util.hpp"
+#include "support/expected_prompt.hpp"
 #include "support/fake_platform.hpp"
 
 namespace mcpi {
@@ -17,7 +18,7 @@ namespace {
 using test::FakePlatform;
 using test::run_until_end;
 
-const std::string prompt(estimator_prompt.begin(), estimator_prompt.end());
+const std::string& prompt = test::prompt_cp866;
 
 struct ProgramRun {
   FakePlatform platform;
