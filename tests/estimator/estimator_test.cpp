@@ -152,6 +152,23 @@ TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
   EXPECT_TRUE(run.platform.raw.empty());
 }
 
+// The seed comes from the clock before the prompt: a break inside the clock read ends the run
+// before any byte has reached the platform, on a terminal and to a file.
+TEST(Estimator, ClockIsReadBeforeThePromptIsWritten) {
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "file");
+    ProgramRun run;
+    run.platform.output_is_device = terminal;
+    run.platform.break_in_time_of_day = true;
+    run.platform.queue_input("10\r\n");
+    run.go();
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(run.platform.writes.empty());
+    EXPECT_TRUE(run.platform.raw.empty());
+    EXPECT_EQ(run.platform.reads, 0u);
+  }
+}
+
 // The variables are zero when the program starts, whatever they held before.
 TEST(Estimator, VariablesStartAtZero) {
   ProgramRun run;
