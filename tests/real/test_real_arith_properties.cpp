@@ -3,8 +3,11 @@
 // the range, ties on the guard byte).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "exact_model.hpp"
 #include "real/real_arith.hpp"
@@ -197,6 +200,32 @@ TEST(RealArithProperties, FromInt32IsExact) {
     log.check(exact && back == v && (got.bits & 0xFF00) == 0,
               [&] { return "from_int32 " + std::to_string(v) + " => " + hex(got); });
   });
+}
+
+// The shards of a long run together draw every case once, each case the same as in a run of
+// them all; so does a run of one shard.
+TEST(RealArithProperties, ShardsTogetherDrawEveryCaseOnce) {
+  const std::uint64_t count = 5 * test::case_block + 17;
+  const auto draws = [&](const char* shard) {
+    if (shard != nullptr) setenv("MCPI_CASE_SHARD", shard, 1);
+    std::map<std::uint64_t, std::vector<std::uint64_t>> drawn;  // case => its draws
+    test::for_each_case(0xCA5E, count,
+                        [&](RealGenerator& g, std::uint64_t i) { drawn[i].push_back(g.bits(48)); });
+    unsetenv("MCPI_CASE_SHARD");
+    return drawn;
+  };
+  const auto whole = draws(nullptr);
+  ASSERT_EQ(whole.size(), count);
+  EXPECT_EQ(whole.rbegin()->first, count - 1);
+  EXPECT_NE(whole.at(0), whole.at(test::case_block));  // each block draws its own cases
+  std::map<std::uint64_t, std::vector<std::uint64_t>> joined;
+  for (const char* shard : {"0/4", "1/4", "2/4", "3/4"}) {
+    for (const auto& [i, drawn] : draws(shard)) {
+      auto& all = joined[i];
+      all.insert(all.end(), drawn.begin(), drawn.end());
+    }
+  }
+  EXPECT_TRUE(joined == whole);
 }
 
 }  // namespace
