@@ -81,9 +81,9 @@ struct CaseShard {
   std::uint64_t count = 1;
 };
 
-inline CaseShard case_shard() {
+// The shard that `text` ("k/n") names; all cases for nullptr or a text that names none.
+inline CaseShard parse_case_shard(const char* text) {
   CaseShard shard;
-  const char* text = std::getenv("MCPI_CASE_SHARD");
   if (text == nullptr) return shard;
   char* slash = nullptr;
   const unsigned long long k = std::strtoull(text, &slash, 10);
@@ -93,16 +93,25 @@ inline CaseShard case_shard() {
   return {k, n};
 }
 
-// Calls body(generator, i) for every case i in [0, count) of this run's shard, in order.
+inline CaseShard case_shard() {
+  return parse_case_shard(std::getenv("MCPI_CASE_SHARD"));
+}
+
+// Calls body(generator, i) for every case i in [0, count) of `shard`, in order.
 template <class Body>
-void for_each_case(std::uint64_t seed, std::uint64_t count, Body body) {
-  const CaseShard shard = case_shard();
+void for_each_case(std::uint64_t seed, std::uint64_t count, CaseShard shard, Body body) {
   for (std::uint64_t block = shard.index; block * case_block < count; block += shard.count) {
     RealGenerator g(seed ^ (block * 0x9E3779B97F4A7C15u));
     const std::uint64_t end = std::min(count, (block + 1) * case_block);
     for (std::uint64_t i = block * case_block; i < end; ++i)
       body(g, i);
   }
+}
+
+// The same for this run's shard (MCPI_CASE_SHARD).
+template <class Body>
+void for_each_case(std::uint64_t seed, std::uint64_t count, Body body) {
+  for_each_case(seed, count, case_shard(), body);
 }
 
 inline int clamp_exponent(int e) {

@@ -203,26 +203,13 @@ TEST(RealArithProperties, FromInt32IsExact) {
 }
 
 // The shards of a long run together draw every case once, each case the same as in a run of
-// them all. A shard of the long run inherits its own MCPI_CASE_SHARD, which this test sets
-// aside and puts back.
+// them all.
 TEST(RealArithProperties, ShardsTogetherDrawEveryCaseOnce) {
-  struct KeptShard {
-    const char* inherited = std::getenv("MCPI_CASE_SHARD");
-    std::string value = inherited != nullptr ? inherited : "";
-    ~KeptShard() {
-      if (inherited != nullptr) setenv("MCPI_CASE_SHARD", value.c_str(), 1);
-    }
-  } const kept;
   const std::uint64_t count = 5 * test::case_block + 17;
   const auto draws = [&](const char* shard) {
-    if (shard != nullptr)
-      setenv("MCPI_CASE_SHARD", shard, 1);
-    else
-      unsetenv("MCPI_CASE_SHARD");
     std::map<std::uint64_t, std::vector<std::uint64_t>> drawn;  // case => its draws
-    test::for_each_case(0xCA5E, count,
+    test::for_each_case(0xCA5E, count, test::parse_case_shard(shard),
                         [&](RealGenerator& g, std::uint64_t i) { drawn[i].push_back(g.bits(48)); });
-    unsetenv("MCPI_CASE_SHARD");
     return drawn;
   };
   const auto whole = draws(nullptr);
@@ -237,6 +224,7 @@ TEST(RealArithProperties, ShardsTogetherDrawEveryCaseOnce) {
     }
   }
   EXPECT_TRUE(joined == whole);
+  EXPECT_TRUE(draws("4/4") == whole);  // a shard past the count names none: all cases
 }
 
 }  // namespace
