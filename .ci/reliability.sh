@@ -63,9 +63,11 @@ stage "clang-tidy"
 if [ ! -f "$release"/compile_commands.json ]; then
   cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
-# The Win32 layer is compiled and tested by the cross-windows workflow; this build has no
-# Windows headers for it.
-sources=$(find src tools -name '*.cpp' ! -name 'win32_*' | sort)
+# The Win32 layer is compiled and tested by the cross-windows workflow, the browser layer and
+# the web program by the web workflow; this build has no Windows or emscripten headers for them.
+web_only=(src/platform/browser_platform.cpp tools/mcpi_web.cpp)
+sources=$(find src tools -name '*.cpp' ! -name 'win32_*' ! -name browser_platform.cpp \
+  ! -name mcpi_web.cpp | sort)
 # With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops
 # the per-file count of warnings in system headers.
 if echo "$sources" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$release" --quiet 2>&1 |
@@ -76,8 +78,9 @@ else
 fi
 
 stage "cppcheck"
+# The web-only files hold JavaScript inside EM_JS, which cppcheck cannot parse.
 if cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
-  --std=c++20 -q -I src src tools; then
+  --std=c++20 -q "${web_only[@]/#/-i}" -I src src tools; then
   echo "cppcheck: no findings"
 else
   failed+=("cppcheck")

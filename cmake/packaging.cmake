@@ -1,12 +1,18 @@
 # Installation and the Debian package.
 #
-#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/,
-#                                             share/lintian/overrides/
+#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/
 #   cpack --config <build>/CPackConfig.cmake  mcpi_<version>-<release>_<arch>.deb
 #
-# The version is the project's; the manual pages carry it through configure_file. Manual pages
-# and the Debian changelog are installed compressed with gzip -9n (no name, no time stamp, so
-# the package is the same on every build); without gzip the pages are installed as they are.
+# The install rules fall into three components:
+#   programs   the two programs, their manual pages and the licence (copyright): everywhere
+#   readme     README.md as it is: a plain installation only
+#   debian     README.md.gz, changelog.Debian.gz and the lintian overrides: the package only
+#              (EXCLUDE_FROM_ALL, so cmake --install leaves them out)
+#
+# The version is the project's; the manual pages carry it through configure_file. Manual
+# pages, the Debian changelog and the packaged README are compressed with gzip -9n (no name,
+# no time stamp, so the package is the same on every build); without gzip they are installed
+# as they are.
 
 include(GNUInstallDirs)
 
@@ -15,31 +21,48 @@ set(MCPI_PACKAGE_MAINTAINER "mcpi developers <developers@mcpi.example>" CACHE ST
 set(MCPI_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the package")
 set(MCPI_PACKAGE_VERSION ${PROJECT_VERSION}-${MCPI_PACKAGE_RELEASE})
 
-install(TARGETS mcpi mcpi-vectors RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mcpi mcpi-vectors RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The compilers' identification strings (.comment) are no part of a program.
+if(CMAKE_OBJCOPY)
+  foreach(program IN ITEMS mcpi mcpi-vectors)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+                    COMMAND_ERROR_IS_FATAL ANY)"
+            COMPONENT programs)
+  endforeach()
+endif()
 
 find_program(MCPI_GZIP gzip)
 
-# mcpi_install_compressed(FILE DESTINATION): installs FILE, as FILE.gz where gzip is found.
+# mcpi_install_compressed(FILE DESTINATION COMPONENT [EXCLUDE_FROM_ALL]): installs FILE, as
+# FILE.gz where gzip is found.
 set(MCPI_COMPRESSED "")
-function(mcpi_install_compressed file destination)
+function(mcpi_install_compressed file destination component)
   if(MCPI_GZIP)
     add_custom_command(OUTPUT ${file}.gz COMMAND ${MCPI_GZIP} -9nkf ${file} DEPENDS ${file}
                        COMMENT "Compressing ${file}" VERBATIM)
-    install(FILES ${file}.gz DESTINATION ${destination})
+    install(FILES ${file}.gz DESTINATION ${destination} COMPONENT ${component} ${ARGN})
     set(MCPI_COMPRESSED ${MCPI_COMPRESSED} ${file}.gz PARENT_SCOPE)
   else()
-    install(FILES ${file} DESTINATION ${destination})
+    install(FILES ${file} DESTINATION ${destination} COMPONENT ${component} ${ARGN})
   endif()
 endfunction()
 
 foreach(page IN ITEMS mcpi.1 mcpi-vectors.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
-  mcpi_install_compressed(${PROJECT_BINARY_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  mcpi_install_compressed(${PROJECT_BINARY_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1 programs)
 endforeach()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in
                ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
-mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian ${CMAKE_INSTALL_DOCDIR})
+mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian ${CMAKE_INSTALL_DOCDIR} debian
+                        EXCLUDE_FROM_ALL)
+# Debian compresses documents over 4 KB; a plain installation keeps the README readable as it
+# is.
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/README.md COPYONLY)
+mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/README.md ${CMAKE_INSTALL_DOCDIR} debian
+                        EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
 add_custom_target(mcpi_compressed_docs ALL DEPENDS ${MCPI_COMPRESSED})
 
 # The machine-readable copyright file, which also serves as the licence: the copyright line
@@ -55,10 +78,11 @@ string(REGEX REPLACE "\n" "\n " MCPI_LICENSE_TEXT " ${mcpi_license}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright
                @ONLY)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME mcpi)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME mcpi
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # ---------------------------------------------------------------------------------------------
 # CPack: one Debian binary package.
@@ -81,6 +105,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# One package of the programs and the Debian files, without the plain README.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};mcpi;programs;/"
+                                 "${PROJECT_BINARY_DIR};mcpi;debian;/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MCPI_PACKAGE_MAINTAINER}")

@@ -1,8 +1,10 @@
 // Fuzz target: the whole program in-process on the fake platform, with arbitrary input and
 // injected faults: short and failed writes, failed reads, device faults and keyboard breaks at
 // any platform call, standard output a terminal or a file. Every run must end through the
-// termination sequence with a status from the defined set; the bytes offered to the platform
-// must be a prefix of prompt and result line, none offered twice; the 33-byte report must come
+// termination sequence with a status from the defined set; the offers must run in order
+// through prompt and result line (a break at the start of a write offers the same bytes again),
+// and unless a write fails or is short, the bytes accepted must be exactly those offered, once
+// and in order, a break or not; the 33-byte report must come
 // exactly when the status calls for one; a normal end must carry the hit count and final seed
 // of the sampler's count_hits, which the `exhaustive` label proves equal to the six-byte loop for
 // every seed and N (the loop itself would cost up to 2^31 points a run).
@@ -142,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Fault& f : write_faults) {
     WriteStep step;
-    step.kind = static_cast<WriteStep::Kind>(f.what % 5);
+    step.kind = static_cast<WriteStep::Kind>(f.what % 6);
     step.value = f.value;
     if (step.kind == WriteStep::Kind::error) {
       step.value = static_cast<std::uint16_t>(1 + f.value % 100);
@@ -182,19 +184,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     full += "PI=  " + digits + "\r\n";
   }
 
-  std::string offered;
-  for (const std::string& piece : platform.writes)
-    offered += piece;
-  check(full.compare(0, offered.size(), offered) == 0 && offered.size() <= full.size(),
-        "the bytes offered are a prefix of prompt and result line, none twice");
-  check(platform.output.size() <= offered.size(), "the platform accepts no more than offered");
+  // Each offer continues what went before, or, after a break at the start of a write, offers
+  // the same waiting bytes again: the offers start in order within prompt and result line.
+  bool lossy = false;  // a write step that drops bytes by design
+  for (const Fault& f : write_faults) {
+    const auto kind = static_cast<WriteStep::Kind>(f.what % 6);
+    lossy = lossy || kind == WriteStep::Kind::short_count || kind == WriteStep::Kind::error ||
+            kind == WriteStep::Kind::device_fault;
+  }
+  std::size_t start = 0, reach = 0;  // where the last offer started; how far the offers went
+  for (const std::string& piece : platform.writes) {
+    start = full.find(piece, start);
+    check(start != std::string::npos, "every offer is a part of prompt and result line");
+    reach = std::max(reach, start + piece.size());
+  }
+  const std::string& accepted = platform.output;
+  check(accepted.size() <= reach, "the platform accepts no more than offered");
+  if (!lossy) {
+    check(full.compare(0, accepted.size(), accepted) == 0,
+          "the bytes accepted are a prefix of prompt and result line, none twice");
+    check(accepted.size() == reach, "every byte offered is accepted");
+  }
   if (status == 0) {
-    check(offered == full, "a normal end offers the prompt and the result line");
+    check(reach == full.size(), "a normal end offers the prompt and the result line");
     check(variables.hits == expected.hits && variables.rand_seed == expected.final_seed,
           "a normal end counts the sampler's hits");
   }
   if (status == 106 || status == 200) {
-    check(offered.find("PI=") == std::string::npos, "no result line after 106 or 200");
+    check(accepted.find("PI=") == std::string::npos, "no result line after 106 or 200");
   }
   if (status == 200) check(n == 0, "200 comes only from N = 0");
 

@@ -8,6 +8,8 @@
 #include "estimator/estimator.hpp"
 #ifdef _WIN32
 #include "platform/win32_platform.hpp"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/browser_platform.hpp"
 #else
 #include "platform/posix_platform.hpp"
 #endif
@@ -19,6 +21,8 @@
 namespace {
 #ifdef _WIN32
 mcpi::Win32Platform platform;
+#elif defined(__EMSCRIPTEN__)
+mcpi::BrowserPlatform platform;
 #else
 mcpi::PosixPlatform platform;
 #endif

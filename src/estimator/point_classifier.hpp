@@ -35,7 +35,6 @@
 // sampler's kernel and prefix-count table use it with no six-byte fallback.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "estimator/random_source.hpp"
@@ -48,10 +47,11 @@ inline constexpr std::uint32_t centre_seed = std::uint32_t{1} << 31;     // the 
 
 /*----------------------------------------------------------------------------
 | The offset of a coordinate from the centre in units of 2^-31: seed - 2^31,
-| as a signed value in [-2^31, 2^31). Flipping the top bit is that subtraction.
+| as a signed value in [-2^31, 2^31). Flipping the top bit is that subtraction;
+| the conversion to signed keeps the bits (modulo 2^32, as C++20 defines it).
 *----------------------------------------------------------------------------*/
 constexpr std::int32_t centred(std::uint32_t seed) {
-  return std::bit_cast<std::int32_t>(seed ^ centre_seed);
+  return static_cast<std::int32_t>(seed ^ centre_seed);
 }
 
 /*----------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 // calls on_keyboard_break (returns only when the program declines the break; the call then goes
 // on as if none had come) or on_device_fault (gives the call's error number) of the
 // PlatformEvents it was handed by take_notifications.
+// A write delivers a break only before the first of its bytes goes out, so that the caller's
+// bytes that did not go out are still the caller's to write. A break that comes once part of
+// them went out ends the write at once, with that count and `interrupted`; the next call
+// delivers it before it moves any byte.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,9 @@ inline constexpr Handle handle_output = 1;
 struct TransferResult {
   std::uint16_t count = 0;
   std::uint16_t error = 0;
+  // A write that a keyboard break ended after `count` bytes (fewer than asked); the rest did
+  // not go out, and the break waits for the next call.
+  bool interrupted = false;
 };
 
 struct TimeOfDay {
@@ -38,7 +45,8 @@ class Platform {
  public:
   // Reads up to destination.size() bytes; count 0 means end of input.
   virtual TransferResult read(Handle handle, std::span<std::uint8_t> destination) = 0;
-  // Writes the bytes; the count written may be smaller than asked.
+  // Writes the bytes; the count written may be smaller than asked. A write that fails after
+  // part of the bytes went out fails with its error.
   virtual TransferResult write(Handle handle, std::span<const std::uint8_t> source) = 0;
   // Whether the handle is a character device (terminal, printer, null device) and not a file.
   virtual bool is_device(Handle handle) = 0;

@@ -1,5 +1,6 @@
 #include "platform/posix_platform.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include <algorithm>
@@ -63,13 +65,47 @@ void discard_pending(int signal_number) {
   }
 }
 
+// A non-blocking descriptor of the program's own on the terminal or pipe that `fd` refers to,
+// opened with `access` through /proc; `fd` itself for anything else (a regular file or a device
+// never makes a transfer wait, a socket cannot be opened anew) or when the open fails. Opening a
+// pipe's write end requires a reader; without one the writes fail on `fd` as they would anyway.
+int own_non_blocking(int fd, int access) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return fd;
+  if (!S_ISFIFO(status.st_mode) && !(S_ISCHR(status.st_mode) && isatty(fd) == 1)) return fd;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int own = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own >= 0 && own <= STDERR_FILENO) {
+    // A closed standard descriptor was the lowest free one; it must stay closed.
+    const int moved = fcntl(own, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(own);
+    own = moved;
+  }
+  if (own < 0) return fd;
+  struct stat opened {};
+  if (fstat(own, &opened) != 0 || opened.st_dev != status.st_dev ||
+      opened.st_ino != status.st_ino) {
+    close(own);
+    return fd;
+  }
+  return own;
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform() noexcept
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       display_utf8_(isatty(STDOUT_FILENO) == 1 && locale_uses_utf8()) {
+  input_fd_ = own_non_blocking(STDIN_FILENO, O_RDONLY);
+  output_fd_ = own_non_blocking(STDOUT_FILENO, O_WRONLY);
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
+}
+
+PosixPlatform::~PosixPlatform() {
+  if (input_fd_ != STDIN_FILENO) close(input_fd_);
+  if (output_fd_ != STDOUT_FILENO) close(output_fd_);
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -87,36 +123,47 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
   if (arrived) events_->on_keyboard_break();
 }
 
+// Whether a break has come that no call has delivered yet.
+bool PosixPlatform::break_waiting() const {
+  return catches_interrupt_ && (keyboard_break_recorded.load() || is_pending(SIGINT));
+}
+
 /*----------------------------------------------------------------------------------------------
 | Waits until `fd` is ready for `events` (or in error, or hung up: the transfer that follows
 | reports that). With Breaks::delivered, a keyboard break that arrives meanwhile is delivered; a
-| break the program declines lets the wait go on.
+| break the program declines lets the wait go on. With Breaks::end_wait, a break ends the wait
+| undelivered: returns false. Otherwise returns true.
 |
 | Why ppoll: SIGINT stays blocked in the program's thread except inside ppoll, whose mask lets it
 | through atomically with the start of the wait. A SIGINT arriving after the check for a break
 | and before the wait stays pending and interrupts ppoll at once unless the descriptor is ready
 | already, so no break can be missed by a wait that then lasts forever. The transfer itself runs
-| with SIGINT blocked; it does not wait after ppoll found the descriptor ready, and a SIGINT
-| held meanwhile is delivered by the next call. A self-pipe would need a descriptor beside the
-| program's two and a write in the handler, and still the check of the next call.
-| With Breaks::held, or without notifications taken, it simply waits.
+| with SIGINT blocked and never waits (the descriptors of a terminal or a pipe are
+| non-blocking); a SIGINT held meanwhile is taken by the next wait or call. A self-pipe would
+| need a descriptor beside the program's and a write in the handler, and still the check of the
+| next call. With Breaks::held, or without notifications taken, it simply waits.
 *----------------------------------------------------------------------------------------------*/
-void PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
+bool PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
   pollfd descriptor{fd, events, 0};
   if (breaks == Breaks::held || !catches_interrupt_) {
     // No break to wait for; a non-blocking descriptor still must not be polled in a busy loop.
     while (poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
     }
-    return;
+    return true;
   }
-  for (;;) {
+  const auto take_break = [&] {
+    if (breaks == Breaks::end_wait) return !break_waiting();
     deliver_keyboard_break_if_recorded();
+    return true;
+  };
+  for (;;) {
+    if (!take_break()) return false;
     if (ppoll(&descriptor, 1, nullptr, &wait_mask_) >= 0) break;
-    if (errno != EINTR) return;
+    if (errno != EINTR) return true;
   }
   // ppoll does not let a pending SIGINT in when the descriptor is ready at once: a break that
-  // came with the input (Ctrl-C and Enter together) is delivered here, before the transfer.
-  deliver_keyboard_break_if_recorded();
+  // came with the input (Ctrl-C and Enter together) is taken here, before the transfer.
+  return take_break();
 }
 
 TransferResult PosixPlatform::failure(int error_number) {
@@ -165,7 +212,7 @@ std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destinati
 }
 
 TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destination) {
-  const int fd = handle;
+  const int fd = descriptor_of(handle);
   destination = destination.first(std::min(destination.size(), max_transfer));
   const bool terminal = handle == handle_input && input_is_terminal_;
   std::size_t ask = destination.size();
@@ -175,6 +222,8 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
     ask = std::min(ask, carried_.size());
   }
   if (ask == 0) return {};
+  // Input that ppoll found may be gone by the read (a line that Ctrl-C discarded, bytes another
+  // reader took): the non-blocking read then gives EAGAIN, and the wait starts again.
   for (;;) {
     await_ready(fd, POLLIN, Breaks::delivered);
     const ssize_t got = ::read(fd, destination.data(), ask);
@@ -189,18 +238,25 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
 
 /*----------------------------------------------------------------------------------------------
 | Writes all of `bytes` to `fd`: a write(2) may take fewer bytes than offered (a terminal or a
-| pipe with little room, a non-blocking descriptor), so it is repeated for the rest, waiting
-| until the descriptor is ready before each attempt. Returns the bytes written and, when an
-| attempt failed, its errno; then `written` bytes went out before the failure.
+| pipe with little room), so it is repeated for the rest, waiting until the descriptor is ready
+| before each attempt. With Breaks::delivered, a break is delivered only while no byte has gone
+| out; after that it ends the write, interrupted. Returns the bytes written and, when an attempt
+| failed, its errno; a write(2) that takes nothing without an error ends it short.
 *----------------------------------------------------------------------------------------------*/
 PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uint8_t> bytes,
                                                 Breaks breaks) {
   Written result;
   while (result.count < bytes.size()) {
-    await_ready(fd, POLLOUT, breaks);
+    const bool started = result.count > 0 && breaks == Breaks::delivered;
+    if (!await_ready(fd, POLLOUT, started ? Breaks::end_wait : breaks)) {
+      result.interrupted = true;
+      break;
+    }
     const ssize_t put = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
-    if (put >= 0) {
+    if (put > 0) {
       result.count += static_cast<std::size_t>(put);
+    } else if (put == 0) {
+      break;
     } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
       result.error = errno;
       break;
@@ -211,8 +267,10 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
 
 /*----------------------------------------------------------------------------------------------
 | Writes the UTF-8 form of `source` to standard output completely, a piece at a time. The count
-| is in program bytes. A failure after part of the text went out gives the count of the program
-| bytes whose whole form was written (a short write); a failure before any gives the error.
+| is in program bytes: those whose whole form was written. A failure gives its error; a short or
+| interrupted write gives the count. When a break interrupts the write in the middle of a
+| character, shown_ keeps how much of it went out, and the next write, which starts with that
+| character, leaves that part out.
 *----------------------------------------------------------------------------------------------*/
 TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
@@ -227,14 +285,22 @@ TransferResult PosixPlatform::write_as_utf8(std::span<const std::uint8_t> source
       length += c.length;
       ends[taken++] = static_cast<std::uint16_t>(length - 1);
     }
-    const Written put = write_all(STDOUT_FILENO, std::span(text).first(length), Breaks::delivered);
-    if (put.error != 0) {
+    const std::size_t already = done == 0 ? std::min<std::size_t>(shown_, ends[0]) : 0;
+    const Written put = write_all(output_fd_, std::span(text).first(length).subspan(already),
+                                  done == 0 ? Breaks::delivered : Breaks::end_wait);
+    if (done == 0) shown_ = 0;
+    const std::size_t out = already + put.count;
+    if (put.error != 0) return failure(put.error);
+    if (out < length) {
       std::size_t whole = 0;
-      while (whole < taken && ends[whole] < put.count)
+      while (whole < taken && ends[whole] < out)
         ++whole;
+      if (put.interrupted) {
+        shown_ =
+            static_cast<std::uint8_t>(out - (whole == 0 ? 0 : ends[whole - 1] + std::size_t{1}));
+      }
       done += whole;
-      if (done == 0) return failure(put.error);
-      return {static_cast<std::uint16_t>(done), 0};
+      return {static_cast<std::uint16_t>(done), 0, put.interrupted};
     }
     done += taken;
   }
@@ -245,9 +311,15 @@ TransferResult PosixPlatform::write(Handle handle, std::span<const std::uint8_t>
   source = source.first(std::min(source.size(), max_transfer));
   if (source.empty()) return {};
   if (handle == handle_output && display_utf8_) return write_as_utf8(source);
-  const Written put = write_all(handle, source, Breaks::delivered);
-  if (put.error != 0 && put.count == 0) return failure(put.error);
-  return {static_cast<std::uint16_t>(put.count), 0};
+  const Written put = write_all(descriptor_of(handle), source, Breaks::delivered);
+  if (put.error != 0) return failure(put.error);
+  return {static_cast<std::uint16_t>(put.count), 0, put.interrupted};
+}
+
+int PosixPlatform::descriptor_of(Handle handle) const {
+  if (handle == handle_input) return input_fd_;
+  if (handle == handle_output) return output_fd_;
+  return handle;
 }
 
 bool PosixPlatform::is_device(Handle handle) {
@@ -263,7 +335,7 @@ bool PosixPlatform::is_device(Handle handle) {
 *----------------------------------------------------------------------------------------------*/
 bool PosixPlatform::write_raw_byte(std::uint8_t byte) {
   const Utf8Char c = display_utf8_ ? cp866_to_utf8(byte) : Utf8Char{{byte, 0, 0}, 1};
-  return write_unsignalled(STDOUT_FILENO, std::span(c.bytes).first(c.length));
+  return write_unsignalled(output_fd_, std::span(c.bytes).first(c.length));
 }
 
 void PosixPlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
@@ -281,7 +353,7 @@ bool PosixPlatform::write_unsignalled(int fd, std::span<const std::uint8_t> byte
   if (!pipe_was_pending) discard_pending(SIGPIPE);
   if (!size_was_pending) discard_pending(SIGXFSZ);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return put.error == 0;
+  return put.count == bytes.size();
 }
 
 TimeOfDay PosixPlatform::time_of_day() {

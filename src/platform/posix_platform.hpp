@@ -4,21 +4,32 @@
 //
 // - is_device: a character special file (a terminal, /dev/null, /dev/full) is a device; a regular
 //   file, a pipe, a socket, or a handle fstat cannot describe is a file.
+// - Waiting: every read and write waits in ppoll, and the transfer itself never waits. A terminal
+//   or a pipe is therefore read and written through a non-blocking descriptor of the program's
+//   own, opened anew on the same terminal or pipe, because ppoll's "ready" does not promise a
+//   transfer that will not wait: a terminal's Ctrl-C discards the line ppoll saw, a terminal is
+//   stopped, another writer fills the pipe. The open file description that standard input and
+//   output share with other processes keeps its flags. When no such descriptor can be opened
+//   (no /proc), the shared one is used.
 // - read: one read(2). From a terminal a typed line arrives ending in LF and is presented ending
 //   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
 //   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal
 //   gives 0 bytes, the end of input.
 // - write: write(2) until every byte is out, waiting for the descriptor between attempts, as a
-//   terminal or a pipe with little room (or a non-blocking descriptor) takes part of a write at a
-//   time. A failure after some bytes went out gives their count, a short write; a failure before
-//   any gives the error. When standard output is a terminal whose locale uses UTF-8, the program's
-//   CP866 bytes are shown as UTF-8, and the count is in program bytes.
+//   terminal or a pipe with little room takes part of a write at a time. A failure, also after
+//   some bytes went out, gives its error; a write(2) that takes no byte and reports no error ends
+//   the call as a short write. When standard output is a terminal whose locale uses UTF-8, the
+//   program's CP866 bytes are shown as UTF-8, and the count is in program bytes; a break in the
+//   middle of a character's UTF-8 form leaves that character out of the count, and the next
+//   write, which starts with it, leaves out the part of it already shown.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
 //   error, without any break delivery, and without SIGPIPE or SIGXFSZ ending the process.
 // - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
 //   inside read or write, in normal context, as on_keyboard_break; when the program declines it
-//   (it is ending for a break already), the call goes on. A SIGINT that arrives while no read or
-//   write waits is held and delivered by the next one. From give_back_notifications until the
+//   (it is ending for a break already), the call goes on. A write delivers it only before any of
+//   its bytes went out; once some did, the break ends the write at once as interrupted, and the
+//   next call delivers it. A SIGINT that arrives while no read or write waits is held and
+//   delivered by the next one. From give_back_notifications until the
 //   process ends, SIGINT stays blocked and a further one is dropped. A process started with
 //   SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone fails with EPIPE,
 //   and writing past the file size limit with EFBIG, instead of ending the process.
@@ -51,7 +62,7 @@ class PosixPlatform final : public Platform {
   PosixPlatform() noexcept;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
-  ~PosixPlatform() = default;
+  ~PosixPlatform();
 
   TransferResult read(Handle handle, std::span<std::uint8_t> destination) override;
   TransferResult write(Handle handle, std::span<const std::uint8_t> source) override;
@@ -70,16 +81,20 @@ class PosixPlatform final : public Platform {
   // buffers, so a terminal read gives the streams whole reads of a line.
   static constexpr std::size_t piece_size = 128;
 
-  // Whether a wait may deliver a keyboard break (reads and writes of the run) or not (the
-  // report's writes, after the notifications are given back).
-  enum class Breaks : bool { held, delivered };
+  // What a wait does with a keyboard break: nothing (the report's writes, after the
+  // notifications are given back), deliver it (a read, a write before any of its bytes went
+  // out), or end the wait and leave it to the next call (a write once part of it went out).
+  enum class Breaks : std::uint8_t { held, delivered, end_wait };
   struct Written {
     std::size_t count = 0;
-    int error = 0;  // errno of the attempt that failed; 0 when every byte went out
+    int error = 0;             // errno of the attempt that failed; 0 when none failed
+    bool interrupted = false;  // a break ended the write after `count` bytes
   };
 
+  int descriptor_of(Handle handle) const;
   void deliver_keyboard_break_if_recorded();
-  void await_ready(int fd, short events, Breaks breaks);
+  bool break_waiting() const;
+  bool await_ready(int fd, short events, Breaks breaks);
   Written write_all(int fd, std::span<const std::uint8_t> bytes, Breaks breaks);
   bool write_unsignalled(int fd, std::span<const std::uint8_t> bytes);
   TransferResult failure(int error_number);
@@ -88,6 +103,10 @@ class PosixPlatform final : public Platform {
   TransferResult write_as_utf8(std::span<const std::uint8_t> source);
 
   PlatformEvents* events_ = nullptr;
+  // The descriptors that reads and writes use: standard input's and output's own, or the
+  // program's non-blocking ones on the same terminal or pipe.
+  int input_fd_ = 0;
+  int output_fd_ = 1;
   bool input_is_terminal_ = false;
   bool display_utf8_ = false;  // standard output is a terminal with a UTF-8 locale
   bool catches_interrupt_ = false;
@@ -98,6 +117,8 @@ class PosixPlatform final : public Platform {
   // Bytes of a terminal line that did not fit the previous read.
   std::array<std::uint8_t, piece_size> carried_{};
   std::uint16_t carried_count_ = 0;
+  // UTF-8 bytes of the first character of the next write that an interrupted write showed.
+  std::uint8_t shown_ = 0;
 };
 
 }  // namespace mcpi

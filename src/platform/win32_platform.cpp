@@ -188,8 +188,8 @@ TransferResult Win32Platform::read(Handle handle, std::span<std::uint8_t> destin
 
 /*----------------------------------------------------------------------------------------------
 | Writes `source` completely: to a console as UTF-16, whatever its code page; to anything else
-| unchanged. A failure after part of it went out gives that count (a short write); a failure
-| before any gives the error.
+| unchanged. A failure, also after part of it went out, gives the error. A break is delivered
+| only before the first byte; one that came during the write waits for the next call.
 *----------------------------------------------------------------------------------------------*/
 TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t> source) {
   HANDLE system_handle = handle_of(handle);
@@ -199,8 +199,7 @@ TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t>
   const Written put = handle == handle_output && output_is_console_
                           ? write_console_all(system_handle, source)
                           : write_file_all(system_handle, source);
-  deliver_keyboard_break_if_recorded();
-  if (put.count == 0 && put.error != 0) return failure(put.error);
+  if (put.error != 0) return failure(put.error);
   return {static_cast<std::uint16_t>(put.count), 0};
 }
 

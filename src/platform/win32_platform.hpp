@@ -11,8 +11,8 @@
 //   unchanged; a pipe whose writer has gone (ERROR_BROKEN_PIPE) is the end of input.
 // - write: to a console, the CP866 bytes are shown through WriteConsoleW as UTF-16, whatever the
 //   console's code page; otherwise WriteFile, bytes unchanged. Either is repeated until every
-//   byte is out; a failure after part of the text gives the count of the bytes written (a short
-//   write), a failure before any gives the error.
+//   byte is out; a failure, also after part of the text went out, gives the error, and a call
+//   that takes nothing without failing ends the write short.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
 //   error, without any break delivery.
 // - Keyboard break: Ctrl-C and Ctrl-Break, from take_notifications to give_back_notifications,
@@ -20,8 +20,10 @@
 //   break. The console read it interrupts returns, and the break is delivered there, in normal
 //   context, as on_keyboard_break; when the program declines it (it is ending for a break
 //   already), the read starts again. A break that comes while no call waits is delivered by the
-//   next read, write or clock read. A read from a pipe or a file, and a write, are not
-//   interrupted: the break is delivered when the call returns. From give_back_notifications
+//   next read, write or clock read. A read from a pipe or a file is not interrupted: the break
+//   is delivered when the call returns. A write is not interrupted either; a break that comes
+//   during it is delivered by the next call, since the bytes it wrote must not be offered
+//   again. From give_back_notifications
 //   until the process ends, Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C
 //   ignored keeps ignoring it; Ctrl-Break still arrives.
 // - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with

@@ -60,9 +60,10 @@ void write_report(Platform& platform, std::uint16_t number, ErrorLocation locati
 //   4. The report is written when there is a location.
 //   5. The process ends with exit_code mod 256.
 // A keyboard break during step 2 of a normal end or of a run-time error enters again from step 1
-// with 255 and no location. The bytes of the interrupted write have already left the buffer, so
-// that second pass hands nothing on and writes no report. While the sequence already ends the
-// run with 255 and no location, a break is declined (see on_keyboard_break).
+// with 255 and no location. The platform delivers it only where no byte of the write under way
+// has gone out, and the bytes that did go out have left the buffer, so that second pass hands on
+// exactly the bytes still waiting, once, and writes no report. While the sequence already ends
+// the run with 255 and no location, a break is declined (see on_keyboard_break).
 // ---------------------------------------------------------------------------------------------
 [[noreturn]] void terminate_program(Runtime& runtime, std::uint16_t number, ErrorLocation location,
                                     bool normal_end) {
@@ -111,8 +112,8 @@ void check_io(Runtime& runtime, Location site) {
   if (runtime.io_result != 0) run_error(runtime, runtime.io_result, site);
 }
 
-// Once the termination sequence ends the run with 255 and no report, entering it again could
-// only lose the bytes being written: the break is declined, and the interrupted call goes on.
+// Once the termination sequence ends the run with 255 and no report, entering it again would
+// change nothing: the break is declined, and the interrupted call goes on.
 // Before the sequence, exit_code is 0.
 void Runtime::on_keyboard_break() {
   if (exit_code == exit_keyboard_break && error_location == ErrorLocation{}) return;

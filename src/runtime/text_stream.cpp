@@ -85,25 +85,37 @@ bool append(Runtime& runtime, TextStream& stream, std::size_t count, Fill fill) 
 
 bool append_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> source) {
   return append(runtime, stream, source.size(), [&source](std::span<std::uint8_t> destination) {
-    std::ranges::copy(source.first(destination.size()), destination.begin());
+    std::copy_n(source.begin(), destination.size(), destination.begin());
     source = source.subspan(destination.size());
   });
 }
 
 // ---------------------------------------------------------------------------------------------
-// write_chunk: hands the waiting bytes to the platform. They leave the buffer before the call,
-// so a call that never returns (a keyboard break) or fails does not offer them again. No byte
-// waiting: no platform call. A short count is 101 only when short_is_error (a file).
+// write_chunk: hands the waiting bytes to the platform. They stay in the buffer during the call,
+// and the platform delivers a keyboard break only before any of them went out, so the
+// termination sequence that the break runs finds exactly the bytes still to be written. A break
+// that comes after part of them went out ends the call with `interrupted`: those bytes leave
+// the buffer, and the next call, for the rest, delivers the break. When the call returns
+// otherwise, every byte leaves the buffer, so a failed or short write does not offer them again.
+// No byte waiting: no platform call. A short count is 101 only when short_is_error (a file).
 // ---------------------------------------------------------------------------------------------
 std::uint16_t write_chunk(Runtime& runtime, TextStream& stream, bool short_is_error) {
-  const std::uint16_t n = stream.buffer_pos;
-  if (n == 0) return 0;
-  stream.buffer_pos = 0;
-  const TransferResult result =
-      runtime.platform->write(stream.handle, std::span(stream.buffer).first(n));
-  if (result.error != 0) return result.error;
-  if (short_is_error && result.count < n) return error_short_file_write;
-  return 0;
+  for (;;) {
+    const std::uint16_t n = stream.buffer_pos;
+    if (n == 0) return 0;
+    const TransferResult result =
+        runtime.platform->write(stream.handle, std::span(stream.buffer).first(n));
+    if (result.interrupted) {
+      const std::uint16_t written = std::min(result.count, n);
+      std::copy(stream.buffer.begin() + written, stream.buffer.begin() + n, stream.buffer.begin());
+      stream.buffer_pos = static_cast<std::uint16_t>(n - written);
+      continue;
+    }
+    stream.buffer_pos = 0;
+    if (result.error != 0) return result.error;
+    if (short_is_error && result.count < n) return error_short_file_write;
+    return 0;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,8 +211,9 @@ void write_bytes(Runtime& runtime, TextStream& stream, std::span<const std::uint
 }
 
 void write_spaces(Runtime& runtime, TextStream& stream, std::uint16_t count) {
-  append(runtime, stream, count,
-         [](std::span<std::uint8_t> destination) { std::ranges::fill(destination, byte_space); });
+  append(runtime, stream, count, [](std::span<std::uint8_t> destination) {
+    std::fill(destination.begin(), destination.end(), byte_space);
+  });
 }
 
 void write_text(Runtime& runtime, TextStream& stream, std::span<const std::uint8_t> text,

@@ -83,24 +83,32 @@ void spin(std::chrono::microseconds gap) {
   }
 }
 
-// Makes the terminal raw and non-blocking and writes '#' to it until it takes no more; returns
-// the number of bytes written.
+// Writes '#' to fd, made non-blocking, until it takes no more; returns the number of bytes
+// written. With `stays_non_blocking` false, fd is then made blocking again, as the program gets a
+// pipe.
+std::size_t fill(int fd, bool stays_non_blocking) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(4096, '#');
+  std::size_t filled = 0;
+  for (const std::size_t piece : {filler.size(), std::size_t{1}}) {
+    for (;;) {
+      const ssize_t w = write(fd, filler.data(), piece);
+      if (w <= 0) break;
+      filled += static_cast<std::size_t>(w);
+    }
+  }
+  if (!stays_non_blocking) fcntl(fd, F_SETFL, flags);
+  return filled;
+}
+
+// Makes the terminal raw and non-blocking and fills it.
 std::size_t fill_terminal(int terminal) {
   termios mode{};
   tcgetattr(terminal, &mode);
   cfmakeraw(&mode);
   tcsetattr(terminal, TCSANOW, &mode);
-  fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
-  const std::string filler(4096, '#');
-  std::size_t filled = 0;
-  for (const std::size_t piece : {filler.size(), std::size_t{1}}) {
-    for (;;) {
-      const ssize_t w = write(terminal, filler.data(), piece);
-      if (w <= 0) break;
-      filled += static_cast<std::size_t>(w);
-    }
-  }
-  return filled;
+  return fill(terminal, true);
 }
 
 // Reads what arrives on fd until end of file or the deadline; with a step, at most that many
@@ -143,9 +151,11 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   if ((input.kind == Input::Kind::bytes || input.kind == Input::Kind::held_open) &&
       pipe(in_pipe) != 0)
     throw std::runtime_error("pipe");
-  if ((output.kind == Output::Kind::pipe || output.kind == Output::Kind::broken_pipe) &&
-      pipe(out_pipe) != 0)
-    throw std::runtime_error("pipe");
+  const bool output_pipe = output.kind == Output::Kind::pipe ||
+                           output.kind == Output::Kind::broken_pipe ||
+                           output.kind == Output::Kind::full_pipe;
+  if (output_pipe && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+  if (output.kind == Output::Kind::full_pipe) filled = fill(out_pipe[1], false);
   if (output.kind == Output::Kind::file) out_file = temp_path();
   if (output.kind == Output::Kind::slow_terminal) {
     if (openpty(&terminal[0], &terminal[1], nullptr, nullptr, nullptr) != 0)
@@ -177,6 +187,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     switch (output.kind) {
       case Output::Kind::pipe:
       case Output::Kind::broken_pipe:
+      case Output::Kind::full_pipe:
         dup2(out_pipe[1], 1);
         break;
       case Output::Kind::file: {
@@ -242,6 +253,7 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   if (out_pipe[0] >= 0) {
     collect(out_pipe[0], result.output, deadline);
     close(out_pipe[0]);
+    result.output.erase(0, std::min(filled, result.output.size()));
   }
   if (terminal[0] >= 0) {
     collect(terminal[0], result.output, deadline, 64);
@@ -288,6 +300,10 @@ Terminal::~Terminal() {
 void Terminal::type(const std::string& keys) {
   const ssize_t w = write(master_, keys.data(), keys.size());
   (void)w;
+}
+
+void Terminal::interrupt() {
+  kill(pid_, SIGINT);
 }
 
 void Terminal::drain(int timeout_ms) {

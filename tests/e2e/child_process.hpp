@@ -27,10 +27,19 @@ struct Input {
 
 // Standard output: captured through a pipe, a regular file that is read back afterwards, a
 // path opened for writing (/dev/full, /dev/null), a pipe whose reader has already gone, closed,
-// or a slow terminal: a raw, non-blocking pseudo-terminal that is full when the program starts
-// and whose reader then takes 64 bytes every millisecond (the program runs with LC_ALL=C).
+// a slow terminal: a raw, non-blocking pseudo-terminal that is full when the program starts
+// and whose reader then takes 64 bytes every millisecond (the program runs with LC_ALL=C), or a
+// full pipe: one that is full when the program starts and is read only after the signal.
 struct Output {
-  enum class Kind { pipe, file, path, broken_pipe, closed, slow_terminal } kind = Kind::pipe;
+  enum class Kind {
+    pipe,
+    file,
+    path,
+    broken_pipe,
+    closed,
+    slow_terminal,
+    full_pipe
+  } kind = Kind::pipe;
   std::string value;
 };
 
@@ -63,6 +72,9 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void type(const std::string& keys);
+  // Sends SIGINT to the program, as kill(1) does: unlike a typed Ctrl-C, the terminal's input
+  // and output are left as they are.
+  void interrupt();
   // Reads the screen until `text` has appeared (true) or the bound has passed (false).
   bool wait_for(const std::string& text,
                 std::chrono::milliseconds bound = std::chrono::seconds(10));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -165,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                interrupts(1000, std::chrono::microseconds(0)),
                255,
                ""},
+        // The final write waits on the full pipe when the break comes; the 47 bytes follow the
+        // pipe's earlier contents once it drains.
+        Ending{"interrupt_while_output_waits_on_a_full_pipe",
+               {I::bytes, "1000\r\n\r\n"},
+               {O::full_pipe, ""},
+               {SIGINT, std::chrono::milliseconds(300), ""},
+               255,
+               result_line},
         Ending{"two_interrupts_50us_apart",
                {I::held_open, ""},
                {O::file, ""},
@@ -244,6 +254,118 @@ TEST(Mcpi, RefusedFinalWriteToAFileIsNotASuccess) {
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(r.error_output, report(27, at_output_close));
 }
+
+// When standard error refuses the report too, nothing can be written anywhere: the program still
+// ends with the error's number, not by a signal.
+TEST(Mcpi, BothOutputStreamsRefusingStillGiveTheStatus) {
+  struct Case {
+    const char* name;
+    Output output;
+    const char* error_redirection;
+    int status;
+  };
+  for (const Case& c : {Case{"/dev/full", {O::path, "/dev/full"}, "2>/dev/full", 28},
+                        Case{"closed", {O::closed, ""}, "2>&-", 9}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     std::string("exec \"$0\" \"$@\" ") + c.error_redirection};
+    argv.insert(argv.end(), mcpi_alone.begin(), mcpi_alone.end());
+    const Result r = run(argv, {I::bytes, "5\r\n\r\n"}, c.output);
+    ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+    EXPECT_EQ(r.exit.status, c.status);
+    EXPECT_EQ(r.error_output, "");
+  }
+}
+
+// The program with a shim preloaded that puts a break or a failing write at one exact system
+// call. The shim needs the system's own loader, so a cross build's programs run without it.
+bool shim_unavailable() {
+  return !std::string_view(MCPI_EMULATOR).empty();
+}
+
+std::vector<std::string> shim_environment(const char* script) {
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  return {std::string("LD_PRELOAD=") + MCPI_SYSCALL_SHIM, std::string("MCPI_SHIM=") + script,
+          // a sanitized program must not insist on coming first in the preload order
+          std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
+              ":verify_asan_link_order=0"};
+}
+
+struct AtOneCall {
+  const char* name;
+  const char* shim;
+  Input input;
+  Output output;
+  int status;
+  std::string output_bytes;  // result_line: the prompt and a result line
+  std::string error_output{};
+};
+
+void PrintTo(const AtOneCall& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class McpiAtOneCall : public ::testing::TestWithParam<AtOneCall> {};
+
+TEST_P(McpiAtOneCall, EndsWithItsStatusAndItsBytes) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  const AtOneCall& c = GetParam();
+  std::vector<std::string> argv = {"/usr/bin/env"};
+  for (std::string& word : shim_environment(c.shim))
+    argv.push_back(std::move(word));
+  argv.push_back(mcpi);
+  const Result r = run(argv, c.input, c.output, std::chrono::seconds(10));
+  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal << " timed out " << r.exit.timed_out;
+  EXPECT_EQ(r.exit.status, c.status);
+  if (c.output_bytes == result_line) {
+    ASSERT_EQ(r.output.size(), 47u) << r.output;
+    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
+    EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
+  } else {
+    EXPECT_EQ(r.output, c.output_bytes);
+  }
+  EXPECT_EQ(r.error_output, c.error_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shim, McpiAtOneCall,
+    ::testing::Values(
+        // The break comes as the read of both lines returns: the close's write delivers it
+        // before any byte goes out, and the termination sequence writes all that waited.
+        AtOneCall{"break_after_the_last_read",
+                  "break_after_read",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::file, ""},
+                  255,
+                  result_line},
+        AtOneCall{"break_after_reading_letters",
+                  "break_after_read",
+                  {I::bytes, "abc\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866},
+        // The break comes after 10 of the 47 bytes went out: the rest follows, once.
+        AtOneCall{"break_after_a_partial_write",
+                  "short_then_break=10",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::file, ""},
+                  255,
+                  result_line},
+        // The disk fills after 10 of the 47 bytes: the error's own number, not a short write.
+        AtOneCall{"file_full_after_a_partial_write",
+                  "short_then_errno=10,28",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::file, ""},
+                  28,
+                  prompt_cp866.substr(0, 10) + report(28, at_output_close)},
+        AtOneCall{"write_that_takes_nothing",
+                  "zero_writes",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::file, ""},
+                  101,
+                  "",
+                  report(101, at_output_close)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The command line: --help, -h and --version as the first argument are answered on standard
 // output; any other argument is ignored and the dialogue stays the same byte for byte.
@@ -346,27 +468,99 @@ TEST(McpiOnATerminal, EndOfInputAtThePromptIsAZeroN) {
   EXPECT_NE(t.screen().find("Runtime error 200 at 0000:0131."), std::string::npos) << t.screen();
 }
 
-TEST(McpiOnATerminal, KeyboardBreakAtEitherWaitAndDuringOutputEndsWith255AndNoReport) {
-  enum class When { waiting_for_n, waiting_for_enter, output_stopped };
-  for (When when : {When::waiting_for_n, When::waiting_for_enter, When::output_stopped}) {
+TEST(McpiOnATerminal, KeyboardBreakAtEitherWaitEndsWith255AndNoReport) {
+  enum class When { waiting_for_n, waiting_for_enter };
+  for (When when : {When::waiting_for_n, When::waiting_for_enter}) {
     Terminal t(mcpi_alone, utf8_terminal());
     ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
     if (when == When::waiting_for_enter) {
       t.type("10\r");
       ASSERT_TRUE(t.wait_for("PI=  ")) << t.screen();
     }
-    if (when == When::output_stopped) {
-      // Stop the terminal's output (Ctrl-S): the result line's write then waits.
-      t.type("\x13");
-      t.type("10\r");
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      EXPECT_TRUE(t.running());
-    }
     t.type("\x03");
     const Exit e = t.wait();
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.status, 255) << static_cast<int>(when);
     EXPECT_EQ(t.screen().find("Runtime error"), std::string::npos);
+  }
+}
+
+// The terminal's output is stopped (Ctrl-S), so the result line's write waits; the break ends
+// the run at once, and the termination sequence writes the line once the output resumes
+// (Ctrl-Q). The break is sent as kill(1) does: a typed Ctrl-C would also restart the output and
+// discard what the terminal holds.
+TEST(McpiOnATerminal, KeyboardBreakWhileOutputWaitsOnAStoppedTerminalWritesItOnceResumed) {
+  Terminal t(mcpi_alone, utf8_terminal());
+  ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+  t.type("\x13");
+  t.type("10\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.interrupt();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(t.running());
+  t.type("\x11");
+  const Exit e = t.wait();
+  ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+  EXPECT_EQ(e.status, 255);
+  const std::string& screen = t.screen();
+  const std::size_t line = screen.find("PI=  ");
+  ASSERT_NE(line, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(0, line), prompt_utf8 + "10\r\n");
+  EXPECT_TRUE(starts_with_result_line(std::string_view(screen).substr(line), "\r\r\n"))
+      << screen.substr(line);
+  EXPECT_EQ(screen.size(), line + 21) << screen.substr(line);
+}
+
+// A Ctrl-C that discards the typed line after the wait found it and before the read (the shim
+// does both as the read starts): the read must not wait for another line with the break held.
+TEST(McpiOnATerminal, CtrlCThatDiscardsTheLineJustSeenEndsTheRunAtOnce) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  std::vector<std::string> environment = utf8_terminal();
+  for (std::string& word : shim_environment("discard_before_read"))
+    environment.push_back(std::move(word));
+  Terminal t(mcpi_alone, environment);
+  ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+  t.type("1000\r");
+  const Exit e = t.wait(std::chrono::seconds(3));
+  ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+  EXPECT_EQ(e.status, 255);
+  EXPECT_EQ(t.screen(), prompt_utf8 + "1000\r\n");
+}
+
+// A break after part of the prompt went out, 11 bytes of its UTF-8 form, in the middle of the
+// sixth letter: the termination sequence writes the rest, and the terminal shows the prompt
+// once, whole.
+TEST(McpiOnATerminal, KeyboardBreakInTheMiddleOfALetterLeavesThePromptWhole) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  std::vector<std::string> environment = utf8_terminal();
+  for (std::string& word : shim_environment("short_then_break=11"))
+    environment.push_back(std::move(word));
+  Terminal t(mcpi_alone, environment);
+  const Exit e = t.wait(std::chrono::seconds(3));
+  ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+  EXPECT_EQ(e.status, 255);
+  EXPECT_EQ(t.screen(), prompt_utf8);
+}
+
+// A terminal write that fails after part of it went out (10 bytes, then EIO): the run stops at
+// the prompt statement with the device-fault number and its report.
+TEST(McpiOnATerminal, DeviceErrorAfterAPartialWriteIsReported) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  struct Case {
+    const char* locale;
+    std::string shown;  // the first 10 bytes the terminal shows of the prompt
+  };
+  for (const Case& c :
+       {Case{"C", prompt_cp866.substr(0, 10)}, Case{"C.UTF-8", prompt_utf8.substr(0, 10)}}) {
+    SCOPED_TRACE(c.locale);
+    std::vector<std::string> environment = {std::string("LC_ALL=") + c.locale, "TERM=dumb"};
+    for (std::string& word : shim_environment("short_then_errno=10,5"))
+      environment.push_back(std::move(word));
+    Terminal t(mcpi_alone, environment);
+    const Exit e = t.wait(std::chrono::seconds(3));
+    ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+    EXPECT_EQ(e.status, 162);
+    EXPECT_EQ(t.screen(), c.shown + "Runtime error 162 at 0000:0046.\r\r\n");
   }
 }
 

@@ -195,6 +195,107 @@ TEST(Estimator, KeyboardBreakAfterTheCountIsTakenAtTheNextPlatformCall) {
   EXPECT_TRUE(run.platform.raw.empty());
 }
 
+// A break or a failing write at the exact platform call of each instant that can cost output:
+// the read of the last line, the first write after it, a write that waits on a stopped terminal
+// or a full pipe after part of it went out, and a write that fails after part of it went out.
+// A break writes every byte still waiting, once; a failure is reported with its own number.
+TEST(Estimator, BreakOrFailureAtEachInstantOfAWriteKeepsOrReportsTheOutput) {
+  const std::string line = "PI=  3.20400000000\r\n";  // N = 1000 at the clock's zero
+  struct Case {
+    const char* name;
+    bool terminal;
+    std::vector<const char*> lines;  // nullptr: a break in that read
+    std::size_t write_call;
+    test::WriteStep step;
+    std::uint8_t status;
+    std::string output;  // the bytes the platform accepted
+    std::string raw;
+  };
+  using K = test::WriteStep::Kind;
+  for (const Case& c : {
+           Case{"break as the last read waits, output a file",
+                false,
+                {"1000\r\n", nullptr},
+                9,
+                {},
+                255,
+                prompt + line,
+                ""},
+           Case{"break as the result line starts to wait on a terminal",
+                true,
+                {"1000\r\n"},
+                1,
+                {K::keyboard_break},
+                255,
+                prompt + line,
+                ""},
+           Case{"break after the last read, at the final write",
+                false,
+                {"1000\r\n", "\r\n"},
+                0,
+                {K::keyboard_break},
+                255,
+                prompt + line,
+                ""},
+           Case{"break after reading letters, at the final write",
+                false,
+                {"abc\r\n"},
+                0,
+                {K::keyboard_break},
+                255,
+                prompt,
+                ""},
+           Case{"break while the result line waits on a stopped terminal",
+                true,
+                {"1000\r\n"},
+                1,
+                {K::break_after_part, 7},
+                255,
+                prompt + line,
+                ""},
+           Case{"break while the final write waits on a full pipe",
+                false,
+                {"1000\r\n", "\r\n"},
+                0,
+                {K::break_after_part, 30},
+                255,
+                prompt + line,
+                ""},
+           Case{"device error after 10 bytes of the prompt on a terminal",
+                true,
+                {"1000\r\n", "\r\n"},
+                0,
+                {K::device_fault, 12, 10},
+                162,
+                prompt.substr(0, 10),
+                report(162, Location::prompt_statement)},
+           Case{"disk full after 10 bytes of the final write",
+                false,
+                {"1000\r\n", "\r\n"},
+                0,
+                {K::error, 28, 10},
+                28,
+                prompt.substr(0, 10),
+                report(28, Location::output_close)},
+       }) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    run.platform.output_is_device = c.terminal;
+    for (const char* text : c.lines) {
+      if (text == nullptr) {
+        run.platform.queue_read_break();
+      } else {
+        run.platform.queue_input(text);
+      }
+    }
+    run.platform.script_write(c.write_call, c.step);
+    run.go();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.platform.output, c.output);
+    EXPECT_EQ(run.platform.raw, c.raw);
+  }
+}
+
 TEST(Estimator, FailedResultWriteOnATerminalStopsAtTheResultStatement) {
   ProgramRun run;
   run.platform.output_is_device = true;

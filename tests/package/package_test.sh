@@ -3,10 +3,16 @@
 #
 #   package_test.sh man GROFF PAGE...
 #       Every page renders on the ASCII and UTF-8 devices with all warnings on and nothing on
-#       standard error.
-#   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER
-#       Builds the Debian package, checks its metadata and contents, runs lintian on it when
-#       lintian is installed, unpacks it into a scratch root and runs the programs found there.
+#       standard error, as man --warnings shows it too; no source line is over 80 bytes, and
+#       mandoc -Tlint (when installed) finds nothing above a style note.
+#   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING
+#       Builds the Debian package, checks its metadata and contents and, when HARDENING is
+#       "hardened", the hardening of its programs, runs lintian on it when lintian is installed
+#       (for HARDENING "plain" without its hardening tags), unpacks it into a scratch root and
+#       runs the programs found there.
+#   package_test.sh install CMAKE BUILD_DIR
+#       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
+#       programs, the manual pages, the README and the licence arrive there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
@@ -29,7 +35,33 @@ check_man_pages() {
       [ -z "$warnings" ] || fail "groff -T$device warns on $page:
 $warnings"
     done
+    long=$(awk 'length($0) > 80 { print FNR }' "$page" | tr '\n' ' ')
+    [ -z "$long" ] || fail "$page has source lines over 80 bytes: $long"
+    if command -v man >/dev/null 2>&1; then
+      warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+        fail "man failed on $page: $warnings"
+      [ -z "$warnings" ] || fail "man --warnings warns on $page:
+$warnings"
+    fi
+    if command -v mandoc >/dev/null 2>&1; then
+      # Style notes are allowed; a warning or worse fails the page.
+      warnings=$(mandoc -Tlint -W warning "$page" 2>&1) ||
+        fail "mandoc -Tlint reports on $page:
+$warnings"
+    else
+      echo "note: mandoc is not installed; $page was not linted"
+    fi
   done
+}
+
+# check_hardening PROGRAM: relocations read-only after start-up (a GNU_RELRO segment and
+# BIND_NOW), a stack protector, and no .comment section.
+check_hardening() {
+  command -v readelf >/dev/null 2>&1 || { echo "note: no readelf; $1 not checked"; return; }
+  readelf -lW "$1" | grep -q 'GNU_RELRO' || fail "$1 has no read-only relocations (relro)"
+  readelf -dW "$1" | grep -Eq 'FLAGS.*\bNOW\b' || fail "$1 is not linked with -z now"
+  readelf -sW --dyn-syms "$1" | grep -q '__stack_chk_fail' || fail "$1 has no stack protector"
+  ! readelf -SW "$1" | grep -q '\.comment' || fail "$1 has a .comment section"
 }
 
 # The value of FIELD in the control file of package DEB.
@@ -48,6 +80,7 @@ check_debian_package() {
   version=$3
   package_version=$4
   maintainer=$5
+  hardening=$6
   command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
 
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
@@ -84,10 +117,14 @@ check_debian_package() {
 
   dpkg-deb --contents "$deb" >"$scratch/contents"
   for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1.gz \
-              usr/share/man/man1/mcpi-vectors.1.gz usr/share/doc/mcpi/README.md \
-              usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz; do
+              usr/share/man/man1/mcpi-vectors.1.gz usr/share/doc/mcpi/README.md.gz \
+              usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz \
+              usr/share/lintian/overrides/mcpi; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
+  # Debian compresses documents over 4 KB: the README only as README.md.gz.
+  ! grep -q " \\./usr/share/doc/mcpi/README.md\$" "$scratch/contents" ||
+    fail "the package holds the README uncompressed"
 
   root=$scratch/root
   dpkg -x "$deb" "$root"
@@ -95,7 +132,7 @@ check_debian_package() {
   # Compressed files carry no name and no time stamp (gzip -n), so every build gives the same
   # package: the header's flags byte has no FNAME bit and its four time bytes are 0.
   for file in usr/share/man/man1/mcpi.1.gz usr/share/man/man1/mcpi-vectors.1.gz \
-              usr/share/doc/mcpi/changelog.Debian.gz; do
+              usr/share/doc/mcpi/changelog.Debian.gz usr/share/doc/mcpi/README.md.gz; do
     header=$(head -c 8 "$root/$file" | od -An -tx1 | tr -d ' \n')
     [ "$header" = 1f8b080000000000 ] || fail "/$file has the gzip header $header"
   done
@@ -107,12 +144,30 @@ check_debian_package() {
   grep -q '^ Permission is hereby granted' "$root/usr/share/doc/mcpi/copyright" ||
     fail "the copyright file lacks the licence text"
 
+  suppressed=
+  case $hardening in
+    hardened)
+      for program in mcpi mcpi-vectors; do
+        check_hardening "$root/usr/bin/$program"
+      done ;;
+    plain)
+      echo "note: built without the hardening flags; they were not checked"
+      suppressed="--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions" ;;
+    *) fail "HARDENING is '$hardening', expected hardened or plain" ;;
+  esac
+
   if command -v lintian >/dev/null 2>&1; then
-    # Informational tags are allowed; an error or a warning fails the package.
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
-      { cat "$scratch/lintian.log" >&2; fail "lintian reports errors or warnings"; }
-    cat "$scratch/lintian.log"
-    echo "lintian: no errors or warnings"
+    # Every tag, down to the informational and pedantic ones, fails the package unless
+    # cmake/debian/lintian-overrides explains it (lintian reports an override that no longer
+    # matches as a tag of its own).
+    status=0
+    # shellcheck disable=SC2086 # $suppressed is empty or two words
+    lintian -I --pedantic --fail-on error,warning,info,pedantic $suppressed "$deb" \
+      >"$scratch/lintian.log" 2>"$scratch/lintian.err" || status=$?
+    tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true)
+    [ "$status" -eq 0 ] && [ -z "$tags" ] ||
+      { cat "$scratch/lintian.log" "$scratch/lintian.err" >&2; fail "lintian reports tags"; }
+    echo "lintian -I --pedantic: no tags"
   else
     echo "note: lintian is not installed; the package was not checked by it"
   fi
@@ -128,12 +183,43 @@ check_debian_package() {
   [ "$answer" = "mcpi $version" ] || fail "mcpi --version says '$answer'"
 }
 
+# Installs the build with cmake --install into a scratch prefix and compares the files there
+# with the list of a plain installation.
+check_install() {
+  cmake=$1
+  build=$2
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-install.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT INT TERM
+  "$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  installed=$(cd "$scratch/prefix" && find . -type f | LC_ALL=C sort)
+  expected="./bin/mcpi
+./bin/mcpi-vectors
+./share/doc/mcpi/README.md
+./share/doc/mcpi/copyright
+./share/man/man1/mcpi-vectors.1.gz
+./share/man/man1/mcpi.1.gz"
+  [ "$installed" = "$expected" ] || fail "cmake --install installed:
+$installed
+expected:
+$expected"
+  status=0
+  printf '100\r\n' | "$scratch/prefix/bin/mcpi" >"$scratch/result" || status=$?
+  [ "$status" -eq 0 ] || fail "installed mcpi ended with status $status"
+  check_result "$scratch/result" "installed mcpi"
+}
+
 mode=${1:-}
 [ $# -gt 0 ] && shift
 case $mode in
   man) check_man_pages "$@" ;;
-  deb) [ $# -eq 5 ] || fail "usage: $0 deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER"
+  deb) [ $# -eq 6 ] ||
+         fail "usage: $0 deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING"
        check_debian_package "$@" ;;
-  *) fail "usage: $0 man GROFF PAGE... | deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER" ;;
+  install) [ $# -eq 2 ] || fail "usage: $0 install CMAKE BUILD_DIR"
+           check_install "$@" ;;
+  *) fail "usage: $0 man GROFF PAGE... |" \
+          "deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING |" \
+          "install CMAKE BUILD_DIR" ;;
 esac
 echo "passed"

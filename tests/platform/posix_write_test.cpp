@@ -1,9 +1,11 @@
 // PosixPlatform's writes against a scripted descriptor. This program is linked with write(2),
 // poll(2) and isatty(3) wrapped (the linker's --wrap), so while a test runs, every call the
-// platform makes on standard output is answered from the test's script: a descriptor that takes
-// part of a write, answers EAGAIN although poll called it ready, or fails partway. Calls on
-// other descriptors, and all calls outside the tests, go to the system.
+// platform makes on standard output, or on a descriptor of its own for the same file, is
+// answered from the test's script: a descriptor that takes part of a write, answers EAGAIN
+// although poll called it ready, takes nothing, or fails partway. Calls on other descriptors,
+// and all calls outside the tests, go to the system.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,16 @@ struct Script {
 
 Script script;
 
+// Standard output itself, or a descriptor opened anew on the same file.
+bool scripted(int fd) {
+  if (!script.active) return false;
+  if (fd == STDOUT_FILENO) return true;
+  struct stat out {};
+  struct stat other {};
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(fd, &other) == 0 && out.st_dev == other.st_dev &&
+         out.st_ino == other.st_ino;
+}
+
 }  // namespace
 
 extern "C" {
@@ -48,7 +60,7 @@ int __real_poll(pollfd* fds, nfds_t count, int timeout);
 int __real_isatty(int fd);
 
 ssize_t __wrap_write(int fd, const void* data, size_t size) {
-  if (!script.active || fd != STDOUT_FILENO) return __real_write(fd, data, size);
+  if (!scripted(fd)) return __real_write(fd, data, size);
   ++script.writes;
   Answer answer{size, 0};
   if (!script.answers.empty()) {
@@ -66,16 +78,14 @@ ssize_t __wrap_write(int fd, const void* data, size_t size) {
 
 // Standard output is always ready.
 int __wrap_poll(pollfd* fds, nfds_t count, int timeout) {
-  if (!script.active || count != 1 || fds[0].fd != STDOUT_FILENO) {
-    return __real_poll(fds, count, timeout);
-  }
+  if (count != 1 || !scripted(fds[0].fd)) return __real_poll(fds, count, timeout);
   ++script.polls;
   fds[0].revents = fds[0].events;
   return 1;
 }
 
 int __wrap_isatty(int fd) {
-  if (!script.active || fd != STDOUT_FILENO) return __real_isatty(fd);
+  if (!scripted(fd)) return __real_isatty(fd);
   return script.terminal ? 1 : 0;
 }
 }
@@ -124,9 +134,10 @@ TEST_F(ScriptedOutput, RefusalAfterReadyIsWaitedOnAgain) {
   }
 }
 
-// A write that fails after part of the text went out counts the program bytes whose whole
-// UTF-8 form went out: a character cut in two is not counted. A, B and C take one byte each,
-// 0x80 (U+0410) two, 0xB0 (U+2591) three.
+// A write cut short (the descriptor takes nothing more, without an error) counts the program
+// bytes whose whole UTF-8 form went out: a character cut in two is not counted. A failure after
+// part of the text went out gives the error. A, B and C take one byte each, 0x80 (U+0410) two,
+// 0xB0 (U+2591) three.
 TEST_F(ScriptedOutput, Utf8WriteCutShortCountsOnlyWholeCharacters) {
   const std::string text =
       "A\x80"
@@ -137,30 +148,29 @@ TEST_F(ScriptedOutput, Utf8WriteCutShortCountsOnlyWholeCharacters) {
       "B\xE2\x96\x91"
       "C";
   struct Case {
-    std::size_t taken;  // text bytes taken before the failure
+    std::size_t taken;  // text bytes taken before the cut
     std::uint16_t count;
   };
   for (const Case c :
        {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 3}, Case{5, 3}, Case{6, 3}, Case{7, 4}}) {
     SCOPED_TRACE(c.taken);
-    make_platform(true, {{c.taken, 0}, {0, ENOSPC}});
-    const mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
+    make_platform(true, {{c.taken, 0}, {0, 0}});
+    mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.count, c.count);
     EXPECT_EQ(script.taken, shown.substr(0, c.taken));
+    make_platform(true, {{c.taken, 0}, {0, ENOSPC}});
+    r = platform().write(mcpi::handle_output, bytes_of(text));
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_EQ(script.taken, shown.substr(0, c.taken));
   }
-  // Nothing taken: the failure itself.
-  make_platform(true, {{0, ENOSPC}});
-  const mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
-  EXPECT_EQ(r.error, ENOSPC);
-  EXPECT_EQ(r.count, 0);
 }
 
-// The text goes out in pieces of 128 program bytes; a failure in the second piece counts the
-// whole first piece and the whole characters of the second.
+// The text goes out in pieces of 128 program bytes; a cut in the second piece counts the whole
+// first piece and the whole characters of the second.
 TEST_F(ScriptedOutput, Utf8WriteCutShortInALaterPieceCountsEveryEarlierPiece) {
   const std::string text(130, '\x80');
-  make_platform(true, {{256, 0}, {3, 0}, {0, ENOSPC}});
+  make_platform(true, {{256, 0}, {3, 0}, {0, 0}});
   const mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(r.count, 129);

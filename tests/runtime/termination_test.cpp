@@ -136,21 +136,21 @@ TEST_F(Termination, KeyboardBreakWhileWaitingForInput) {
   EXPECT_TRUE(platform.notifications_given_back);
 }
 
-// A break during the final write: a normal end or a run-time error enters the sequence again
-// with 255, which hands nothing on twice and writes no report; a run already ending for a break
-// declines it, and the waiting bytes are written.
+// A break at the start of the final write, before any byte went out: a normal end or a run-time
+// error enters the sequence again with 255, which writes the waiting bytes and no report; a run
+// already ending for a break declines it, and the write goes on. Either way the bytes reach the
+// platform once.
 TEST_F(Termination, KeyboardBreakDuringTheFinalWrite) {
   enum class First { halt, run_error, keyboard_break };
   struct Case {
     const char* name;
     First first;
-    const char* output;
     std::uint16_t io_result;
   };
   for (const Case& c : {
-           Case{"halt", First::halt, "", error_stream_not_open},  // the second close of input
-           Case{"run_error", First::run_error, "", error_stream_not_open},
-           Case{"keyboard_break", First::keyboard_break, "waiting", 0},
+           Case{"halt", First::halt, error_stream_not_open},  // the second close of input
+           Case{"run_error", First::run_error, error_stream_not_open},
+           Case{"keyboard_break", First::keyboard_break, 0},
        }) {
     SCOPED_TRACE(c.name);
     StartedRuntime row;
@@ -165,12 +165,62 @@ TEST_F(Termination, KeyboardBreakDuringTheFinalWrite) {
       halt(rt, 0);
     });
     EXPECT_EQ(status, 255);
-    EXPECT_EQ(p.writes, (Strings{"waiting"}));  // offered once, never again
-    EXPECT_EQ(p.output, c.output);
+    EXPECT_EQ(p.output, "waiting");
     EXPECT_EQ(p.raw, "");
     EXPECT_EQ(rt.io_result, c.io_result);
     EXPECT_EQ(rt.standard_output.mode, StreamMode::closed);
     EXPECT_TRUE(p.notifications_given_back);
+  }
+}
+
+// A break that comes after part of a write went out: the rest is written by the termination
+// sequence, once and in order, whether the write was a terminal's statement, a file's close, or
+// the close of a run already ending for a break (which declines it).
+TEST_F(Termination, KeyboardBreakAfterPartOfAWriteLeavesTheRestToBeWritten) {
+  enum class When { prompt_on_terminal, close_of_file, close_after_break };
+  struct Case {
+    const char* name;
+    When when;
+    std::size_t call;  // the write call the break cuts
+    std::uint16_t written;
+    std::vector<std::string> writes;  // what each write call that went on was offered
+  };
+  const std::string text = std::string(140, 'a') + "0123456789";  // 150 bytes
+  const std::string tail = text.substr(128);
+  for (const Case& c : {
+           Case{"prompt on a terminal",
+                When::prompt_on_terminal,
+                1,
+                5,
+                {text.substr(0, 128), tail, tail.substr(5)}},
+           Case{"close of a file",
+                When::close_of_file,
+                1,
+                12,
+                {text.substr(0, 128), tail, tail.substr(12)}},
+           Case{"close after a break",
+                When::close_after_break,
+                1,
+                21,
+                {text.substr(0, 128), tail, tail.substr(21)}},
+       }) {
+    SCOPED_TRACE(c.name);
+    StartedRuntime row(c.when == When::prompt_on_terminal);
+    FakePlatform& p = row.platform;
+    Runtime& rt = row.runtime;
+    p.script_write(c.call, {WriteStep::Kind::break_after_part, c.written});
+    if (c.when == When::close_after_break) p.queue_read_break();
+    const std::uint8_t status = run_until_end([&] {
+      write_text(rt, rt.standard_output, text, 0);
+      end_write(rt, rt.standard_output);
+      end_read_line(rt, rt.standard_input);
+      halt(rt, 0);
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(p.output, text);
+    EXPECT_EQ(p.writes, c.writes);
+    EXPECT_EQ(p.raw, "");
+    EXPECT_EQ(rt.error_location, ErrorLocation{});
   }
 }
 

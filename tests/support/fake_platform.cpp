@@ -44,6 +44,12 @@ void FakePlatform::deliver_break() {
   handlers_->on_keyboard_break();
 }
 
+void FakePlatform::deliver_held_break() {
+  if (!break_held_) return;
+  break_held_ = false;
+  deliver_break();
+}
+
 // A call during which the device reports a fault fails with the number the handler gives it.
 TransferResult FakePlatform::device_fault(std::uint16_t code) {
   if (handlers_ == nullptr) return {0, code};
@@ -52,6 +58,7 @@ TransferResult FakePlatform::device_fault(std::uint16_t code) {
 
 TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
   ++reads;
+  deliver_held_break();
   // A declined break lets the read go on with the next step.
   while (!read_steps_.empty() && read_steps_.front().kind == ReadStep::Kind::keyboard_break) {
     read_steps_.pop_front();
@@ -84,6 +91,7 @@ TransferResult FakePlatform::read(Handle, std::span<std::uint8_t> destination) {
 
 TransferResult FakePlatform::write(Handle, std::span<const std::uint8_t> source) {
   const std::size_t call = write_calls_++;
+  deliver_held_break();
   const std::string offered(source.begin(), source.end());
   writes.push_back(offered);
   WriteStep step{};
@@ -99,12 +107,23 @@ TransferResult FakePlatform::write(Handle, std::span<const std::uint8_t> source)
       return {static_cast<std::uint16_t>(n), 0};
     }
     case WriteStep::Kind::error:
-      return {0, step.value};
-    case WriteStep::Kind::device_fault:
-      return device_fault(step.value);
+    case WriteStep::Kind::device_fault: {
+      const std::size_t n = std::min<std::size_t>(step.written, offered.size());
+      output += offered.substr(0, n);
+      TransferResult failed = step.kind == WriteStep::Kind::error ? TransferResult{0, step.value}
+                                                                  : device_fault(step.value);
+      failed.count = static_cast<std::uint16_t>(n);
+      return failed;
+    }
     case WriteStep::Kind::keyboard_break:
       deliver_break();  // declined: the write goes on and accepts the bytes
       break;
+    case WriteStep::Kind::break_after_part: {
+      const std::size_t n = std::min<std::size_t>(step.value, offered.size());
+      output += offered.substr(0, n);
+      break_held_ = true;
+      return {static_cast<std::uint16_t>(n), 0, n < offered.size()};
+    }
   }
   output += offered;
   return {static_cast<std::uint16_t>(offered.size()), 0};
@@ -125,6 +144,7 @@ void FakePlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
 }
 
 TimeOfDay FakePlatform::time_of_day() {
+  deliver_held_break();
   if (break_in_time_of_day) deliver_break();
   return clock;
 }

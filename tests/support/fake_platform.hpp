@@ -6,7 +6,8 @@
 // no break had come (a read answers with the next step, a write accepts). A device fault makes
 // the call fail with
 // the number their on_device_fault gives, so the termination sequence runs nested inside the
-// platform call as it does on the real platform. end_process throws ProcessEnded, which
+// platform call as it does on the real platform. A break that ended a write is delivered by the
+// next read, write or clock read before anything else. end_process throws ProcessEnded, which
 // run_until_end catches.
 #pragma once
 
@@ -28,9 +29,21 @@ struct ProcessEnded {  // thrown by end_process
   std::uint8_t status;
 };
 
-struct WriteStep {  // how the platform answers one write call
-  enum class Kind { accept, short_count, error, device_fault, keyboard_break } kind = Kind::accept;
-  std::uint16_t value = 0;  // count for short_count, errno for error, code for fault
+// How the platform answers one write call. keyboard_break comes before any byte goes out (a
+// declined one lets the write accept everything); break_after_part comes once `value` bytes went
+// out, which ends the write as interrupted and leaves the break to the next call. An error or a
+// device fault comes after `written` bytes went out.
+struct WriteStep {
+  enum class Kind {
+    accept,
+    short_count,
+    error,
+    device_fault,
+    keyboard_break,
+    break_after_part
+  } kind = Kind::accept;
+  std::uint16_t value = 0;    // count for short_count and break_after_part, errno, fault code
+  std::uint16_t written = 0;  // error and device_fault: the bytes accepted before the failure
 };
 
 class FakePlatform final : public Platform {
@@ -93,12 +106,14 @@ class FakePlatform final : public Platform {
   // The events whose handlers are in force, or nullptr.
   PlatformEvents* handlers_ = nullptr;
   void deliver_break();
+  void deliver_held_break();
   TransferResult device_fault(std::uint16_t code);
 
   std::deque<ReadStep> read_steps_;
   std::map<std::size_t, WriteStep> write_script_;
   std::size_t write_calls_ = 0;
   std::size_t raw_calls_ = 0;
+  bool break_held_ = false;  // a break that ended a write, for the next call to deliver
 };
 
 // Runs body, which must end the process; returns the status passed to end_process.

@@ -1,0 +1,175 @@
+// The page's program under node: the browser platform driven by a scripted console, and the
+// helpers the page draws its pictures with, against the model.
+//
+//   node web_program_test.mjs PAGE_DIR
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+import test from "node:test";
+
+import * as model from "./model.mjs";
+
+const pageDir = process.argv[2];
+const createMcpi = createRequire(import.meta.url)(path.resolve(pageDir, "mcpi.js"));
+const wasmBinary = readFileSync(path.join(pageDir, "mcpi.wasm"));
+
+const BREAK = Symbol("Ctrl-C");
+process.setMaxListeners(0);  // each instance of the module listens to the process
+
+/*
+ * Runs the program once. `script` is what the console gets, in order: a string is a typed line
+ * (the console adds CR LF), BREAK a Ctrl-C while the program waits. Resolves with what the
+ * program wrote, its status (null when it waited for a line the script does not have), and the
+ * capacity of every read.
+ */
+function run(script, clock = [0, 0, 0, 0]) {
+  return new Promise((resolve) => {
+    const result = { output: "", status: null, capacities: [] };
+    const queue = [...script];
+    let rest = "";
+    let breakPending = false;
+    let catching = false;
+    const host = {
+      readLine(capacity) {
+        result.capacities.push(capacity);
+        if (rest === "") {
+          if (queue.length === 0) {
+            resolve(result);  // the program waits for more than the script holds
+            return new Promise(() => {});
+          }
+          const next = queue.shift();
+          if (next === BREAK) {
+            breakPending = catching;
+            return Promise.resolve(catching ? null : this.readLine(capacity));
+          }
+          rest = next + "\r\n";
+        }
+        const piece = rest.slice(0, capacity);
+        rest = rest.slice(piece.length);
+        return Promise.resolve(piece);
+      },
+      write(text) { result.output += text; },
+      takeBreak() {
+        const pending = breakPending;
+        breakPending = false;
+        return pending;
+      },
+      catchBreaks(on) { catching = on; },
+      clock: () => clock,
+      diagnostic(text) { result.diagnostic = (result.diagnostic ?? "") + text; },
+      exit(status) {
+        result.status = status;
+        resolve(result);
+      },
+    };
+    createMcpi({ mcpiHost: host, wasmBinary, print() {}, printErr() {} });
+  });
+}
+
+// The result line for 4 hits / n when that quotient has at most 11 decimals, as the program
+// writes it.
+const resultLine = (hits, n) => `PI=  ${((4 * hits) / n).toFixed(11)}\r\n`;
+
+test("a run: the prompt, the typed line, the result line, status 0", async (t) => {
+  const cases = [
+    // clock, typed lines, the result line; seed 0 is the clock reading 00:00:00.00.
+    { clock: [0, 0, 0, 0], lines: ["10", ""], line: "PI=  3.20000000000\r\n" },
+    { clock: [0, 0, 0, 0], lines: ["1000", ""], line: "PI=  3.20400000000\r\n" },
+    { clock: [0, 0, 0, 0], lines: ["-5", ""], line: "PI=  0.00000000000\r\n" },
+    // The clock's fields in their places: the seed 0x384E0C22.
+    { clock: [12, 34, 56, 78], lines: ["100", ""],
+      line: resultLine(model.runningHits(0x384e0c22, 100)[100], 100) },
+    { clock: [23, 59, 59, 99], lines: ["100", ""],
+      line: resultLine(model.runningHits(model.seedFromTime(23, 59, 59, 99), 100)[100], 100) },
+    // A line longer than a read: its rest comes with the next read, and the final Enter is the
+    // next line.
+    { clock: [0, 0, 0, 0], lines: ["10" + " ".repeat(200) + "junk", ""], line: "PI=  3.20000000000\r\n" },
+    // Type-ahead: the number after blank lines.
+    { clock: [0, 0, 0, 0], lines: ["", "  ", "10", ""], line: "PI=  3.20000000000\r\n" },
+  ];
+  for (const c of cases) {
+    await t.test(`${c.clock.join(":")} ${JSON.stringify(c.lines).slice(0, 40)}`, async () => {
+      const r = await run(c.lines, c.clock);
+      assert.equal(r.output, model.prompt + c.line);
+      assert.equal(r.status, 0);
+      assert.ok(r.capacities.every((k) => k > 0 && k <= 128), `read capacities ${r.capacities}`);
+    });
+  }
+});
+
+test("errors and breaks: the report and the status", async (t) => {
+  const cases = [
+    { name: "not a number", lines: ["abc"], output: "Runtime error 106 at 0000:0067.\r\n", status: 106 },
+    { name: "Ctrl-Z ends the input", lines: ["\x1a"], output: "Runtime error 200 at 0000:0131.\r\n", status: 200 },
+    { name: "0", lines: ["0"], output: "Runtime error 200 at 0000:0131.\r\n", status: 200 },
+    { name: "Ctrl-C at the prompt", lines: [BREAK], output: "", status: 255 },
+    { name: "Ctrl-C at the final Enter", lines: ["10", BREAK], output: "PI=  3.20000000000\r\n", status: 255 },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const r = await run(c.lines);
+      assert.equal(r.output, model.prompt + c.output);
+      assert.equal(r.status, c.status);
+    });
+  }
+});
+
+test("helpers: seed, N, points and hits as the program makes them", async (t) => {
+  const h = await createMcpi({ mcpiHost: null, wasmBinary, noInitialRun: true });
+
+  await t.test("the seed of a clock reading", () => {
+    assert.equal(h._mcpi_web_seed_from_time(12, 34, 56, 78) >>> 0, 0x384e0c22);
+    assert.equal(h._mcpi_web_seed_from_time(23, 59, 59, 99) >>> 0, 0x3b63173b);
+  });
+
+  await t.test("N as the input statement reads it", () => {
+    const cases = [
+      ["12 34\r\n", 12, 0], ["$FF\r\n", 255, 0], ["\r\n  \r\n-5\r\n", -5, 0],
+      ["abc\r\n", 0, 106], ["\x1a", 0, 0], ["2147483647\r\n", 2147483647, 0],
+      ["2147483648\r\n", 0, 106], ["\u0416\r\n", 0, 106],
+    ];
+    for (const [text, n, error] of cases) {
+      const at = h._malloc(2 * text.length + 2);
+      for (let i = 0; i < text.length; ++i) h.HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
+      const errorAt = h._malloc(4);
+      const got = h._mcpi_web_read_n(at, text.length, errorAt);
+      assert.deepEqual([got, h.HEAPU32[errorAt >> 2]], [n, error], JSON.stringify(text));
+      h._free(at);
+      h._free(errorAt);
+    }
+  });
+
+  await t.test("the first points, their seeds and their decision", () => {
+    for (const seed of [0, 0x384e0c22, 0x26b05733, 4294967295]) {
+      const count = 2000;
+      const at = h._malloc(9 * count);
+      h._mcpi_web_points(seed, count, at, at + 4 * count, at + 8 * count);
+      const want = model.points(seed, count);
+      for (let i = 0; i < count; ++i) {
+        const got = [h.HEAPU32[(at >> 2) + i], h.HEAPU32[(at >> 2) + count + i],
+                     h.HEAPU8[at + 8 * count + i] === 1];
+        assert.deepEqual(got, [want[i].x, want[i].y, want[i].inside], `seed ${seed} point ${i}`);
+      }
+      h._free(at);
+    }
+    // From seed 0 the generator gives 1, 0x08088406, 0xDC6DAC1F, 0x33DC589C.
+    const at = h._malloc(18);
+    h._mcpi_web_points(0, 2, at, at + 8, at + 16);
+    assert.deepEqual([...h.HEAPU32.slice(at >> 2, (at >> 2) + 4)], [1, 0xdc6dac1f, 0x08088406, 0x33dc589c]);
+    h._free(at);
+  });
+
+  await t.test("hits after n points", () => {
+    const known = [  // seed, n, hits
+      [0, 1, 0], [0, 10, 8], [0, 100, 81], [0, 1000, 801], [0, 10000, 7829], [1, 7, 5],
+      [305419896, 3, 1], [2796574515, 1, 1], [0, -5, 0], [0, 0, 0],
+    ];
+    for (const [seed, n, hits] of known) assert.equal(h._mcpi_web_hits(seed, n), hits, `${seed} ${n}`);
+    const seed = 0x384e0c22;
+    const running = model.runningHits(seed, 60000);
+    for (const n of [1, 2, 3, 17, 18431, 18432, 18433, 36865, 59999, 60000]) {
+      assert.equal(h._mcpi_web_hits(seed, n), running[n], `${seed} ${n}`);
+    }
+  });
+});

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Checks the page's ZIP package: builds it, unpacks it, and checks that it holds the page folder,
+# the page and everything it loads, and nothing else, in at most 1.5 MB.
+#
+#   zip_test.sh CPACK CPACK_CONFIG VERSION
+#
+# Exit status 0: passed; anything else: failed.
+set -eu
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
+cpack=$1
+config=$2
+version=$3
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-web-zip.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+
+"$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+zip=$scratch/out/mcpi-$version-web.zip
+[ -f "$zip" ] || fail "no mcpi-$version-web.zip in: $(ls "$scratch/out")"
+
+mkdir "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
+root=$scratch/unpacked/mcpi-$version-web
+[ -d "$root" ] || fail "the package holds no folder mcpi-$version-web"
+
+files=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+expected="console.js figures.js index.html mcpi.js mcpi.wasm page.js style.css "
+[ "$files" = "$expected" ] || fail "the folder holds '$files', expected '$expected'"
+
+bytes=$(cat "$root"/* | wc -c)
+[ "$bytes" -le 1500000 ] || fail "the page weighs $bytes bytes, more than 1.5 MB"
+echo "passed: $bytes bytes"
