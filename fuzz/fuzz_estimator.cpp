@@ -28,6 +28,7 @@
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
 #include "runtime/runtime.hpp"
+#include "support/expected_prompt.hpp"
 #include "support/fake_platform.hpp"
 
 namespace {
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the notifications are taken and given back");
 
   // What the program would write with every byte accepted.
-  std::string full(mcpi::estimator_prompt.begin(), mcpi::estimator_prompt.end());
+  std::string full = mcpi::test::prompt_cp866;
   const std::int32_t n = variables.n;
   const std::uint32_t seed = std::uint32_t{clock.seconds} << 24 |
                              std::uint32_t{clock.hundredths} << 16 |

@@ -1,8 +1,8 @@
 // Fuzz target: every Real6 operation on arbitrary operand bytes against the exact wide-integer
-// model. Addition and subtraction are modelled with the alignment that drops bits (no sticky
-// bit) and the zero decision taken before rounding; the result must also lie within the stated
-// envelope of the exact sum. The program-level operations must stop with 205 exactly when the
-// core overflows and with 200 for a zero divisor.
+// model. Addition and subtraction must equal the model of the alignment that drops bits (no
+// sticky bit) with the zero decision taken before rounding; the result must also lie within
+// the stated envelope of the exact sum. The program-level operations must stop with 205 exactly
+// when the core overflows and with 200 for a zero divisor.
 //
 // Input layout: the operands a and b, six bytes each in storage order, then a shape byte that
 // may move b to where the rules bite (0: b as given; 1: b's exponent byte at a distance of 0 to
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 
 #include "fuzz_check.hpp"
 #include "real/exact_model.hpp"
@@ -41,32 +40,12 @@ using Outcome = std::optional<Real6>;
   std::abort();
 }
 
-// a + b as the addition defines it, over exact integers: b is the addend with its sign already
-// set. The operand with the smaller exponent byte loses every bit that falls below B's guard
-// byte; a difference below 2^-128 before rounding is zero.
-Outcome model_add(Real6 a, Real6 b) {
-  if (b.is_zero()) return a;
-  if (a.is_zero()) return b;
-  Real6 big = a;
-  Real6 small = b;
-  if (b.exponent() > a.exponent()) std::swap(big, small);
-  const int d = big.exponent() - small.exponent();
-  if (d >= 41) return big;
-  const Exact wide = exact_of(big);
-  const Exact narrow = exact_of(small);
-  const Exact aligned{narrow.negative, (narrow.magnitude << 8) >> d, wide.power - 8};
-  const Exact sum = mcpi::test::exact_sum(wide, aligned);
-  if (sum.magnitude == 0) return Real6{};
-  if (mcpi::test::bit_length(sum.magnitude) - 1 + sum.power < -128) return Real6{};
-  return mcpi::test::round_exact(sum);
-}
-
 Real6 negated(Real6 x) {
   return Real6{x.bits ^ Real6::sign_mask};
 }
 
 void check_add(const char* what, Real6 a, Real6 addend, Outcome got, Real6 right) {
-  const Outcome want = model_add(a, addend);
+  const Outcome want = mcpi::test::model_add(a, addend);
   if (got != want) report(what, a, right, got, want);
   if (a.is_zero() || addend.is_zero()) return;
   // The envelope: the exact sum rounded, or one unit further from zero when opposite signs

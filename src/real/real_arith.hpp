@@ -73,7 +73,10 @@ constexpr std::optional<Real6> round_and_pack(bool negative, int x, std::uint64_
 | the operand with the larger exponent byte, d the exponent difference: for
 | d >= 41 the result is B unchanged. Otherwise A is aligned with
 | shift_right_drop. Opposite signs whose normalisation takes x down to 0
-| give zero before any rounding.
+| give zero before any rounding; round_and_pack's x <= 0 test is that
+| decision, since rounding cannot carry there: with d >= 2 the difference
+| needs at most one place of normalisation while x is at least 3, so x can
+| reach 0 only for d <= 1, where the difference has a zero guard byte.
 *----------------------------------------------------------------------------*/
 constexpr std::optional<Real6> add_signed(Real6 a, Real6 b) {
   if (b.is_zero()) return a;
@@ -101,7 +104,6 @@ constexpr std::optional<Real6> add_signed(Real6 a, Real6 b) {
   std::uint64_t s = wb >= wa ? wb - wa : wa - wb;
   if (s == 0) return real_zero;
   const int shift = std::countl_zero(s) - 16;
-  if (shift >= x) return real_zero;
   return round_and_pack(negative, x - shift, s << shift);
 }
 

@@ -25,6 +25,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The harness never dies of SIGPIPE: a program may end before it has read all the input meant
+// for it, and the harness's writes to its standard input or terminal then fail with EPIPE,
+// which is no failure of the test. Set for the whole test process, before its first child;
+// every child gets the default action back before exec, as a shell would give it.
+void ignore_broken_pipe() {
+  static const bool ignored = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGPIPE, &ignore, nullptr) == 0;
+  }();
+  if (!ignored) throw std::runtime_error("sigaction");
+}
+
 Exit decode(int wstatus) {
   Exit e;
   if (WIFEXITED(wstatus)) {
@@ -126,6 +140,7 @@ std::string temp_path() {
 
 Result run(const std::vector<std::string>& argv, const Input& input, const Output& output,
            std::chrono::milliseconds bound, Signal send) {
+  ignore_broken_pipe();
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
@@ -196,7 +211,6 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     dup2(err_pipe[1], 2);
     for (int fd = 3; fd < 256; ++fd)
       close(fd);
-    // Let the child see the default SIGPIPE action, as a shell would give it.
     signal(SIGPIPE, SIG_DFL);
     std::vector<std::string> words = argv;
     const std::vector<char*> pointers = null_terminated(words);
@@ -208,18 +222,13 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   Result result;
   if (in_pipe[0] >= 0) {
     close(in_pipe[0]);
-    // The program may never read all of it; a reader that has gone is not our failure.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    sigaction(SIGPIPE, &ignore, &previous);
+    // The program may never read all of it.
     std::size_t done = 0;
     while (done < input.value.size()) {
       const ssize_t w = write(in_pipe[1], input.value.data() + done, input.value.size() - done);
       if (w <= 0) break;
       done += static_cast<std::size_t>(w);
     }
-    sigaction(SIGPIPE, &previous, nullptr);
     if (input.kind != Input::Kind::held_open) {
       close(in_pipe[1]);
       in_pipe[1] = -1;
@@ -265,10 +274,12 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
 
 Terminal::Terminal(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment) {
+  ignore_broken_pipe();
   winsize size{24, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
+    signal(SIGPIPE, SIG_DFL);
     std::vector<std::string> env_copy = environment;
     std::vector<std::string> words = argv;
     const std::vector<char*> pointers = null_terminated(words);

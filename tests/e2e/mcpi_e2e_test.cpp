@@ -222,6 +222,21 @@ TEST(Mcpi, KeyboardBreakTogetherWithTheLastLineStillWritesTheWaitingOutput) {
   EXPECT_TRUE(is_result_line(r.output.substr(27)));
 }
 
+TEST(Mcpi, KeyboardBreakIgnoredAtStartStaysIgnored) {
+  // Started with SIGINT ignored (as a job that must outlive Ctrl-C is started), the program
+  // keeps it so: a SIGINT while it waits for N changes nothing, and the reply is answered.
+  std::vector<std::string> immune = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
+  immune.insert(immune.end(), mcpi_alone.begin(), mcpi_alone.end());
+  const Result r = run(immune, {I::held_open, ""}, {O::pipe, ""}, std::chrono::seconds(30),
+                       {SIGINT, std::chrono::milliseconds(300), "10\r\n\r\n"});
+  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
+  EXPECT_EQ(r.exit.status, 0);
+  ASSERT_EQ(r.output.size(), 47u);
+  EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
+  EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
+  EXPECT_EQ(r.error_output, "");
+}
+
 TEST(Mcpi, LargestNLiesNearPi) {
   const Result r =
       run(mcpi_alone, {I::bytes, "2147483647\r\n"}, {O::pipe, ""}, std::chrono::seconds(120));

@@ -9,6 +9,7 @@
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
 #include "real/real_test_util.hpp"
+#include "support/expected_prompt.hpp"
 #include "support/fake_platform.hpp"
 
 namespace mcpi {
@@ -17,7 +18,7 @@ namespace {
 using test::FakePlatform;
 using test::run_until_end;
 
-const std::string prompt(estimator_prompt.begin(), estimator_prompt.end());
+const std::string& prompt = test::prompt_cp866;
 
 struct ProgramRun {
   FakePlatform platform;
@@ -149,6 +150,23 @@ TEST(Estimator, PromptIsHandedOnBeforeTheProgramReads) {
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.platform.writes, std::vector<std::string>{prompt});
   EXPECT_TRUE(run.platform.raw.empty());
+}
+
+// The seed comes from the clock before the prompt: a break inside the clock read ends the run
+// before any byte has reached the platform, on a terminal and to a file.
+TEST(Estimator, ClockIsReadBeforeThePromptIsWritten) {
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "file");
+    ProgramRun run;
+    run.platform.output_is_device = terminal;
+    run.platform.break_in_time_of_day = true;
+    run.platform.queue_input("10\r\n");
+    run.go();
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(run.platform.writes.empty());
+    EXPECT_TRUE(run.platform.raw.empty());
+    EXPECT_EQ(run.platform.reads, 0u);
+  }
 }
 
 // The variables are zero when the program starts, whatever they held before.

@@ -20,7 +20,8 @@ fail() {
 
 # dpkg-query reports the packages listed in $scratch/installed; apt-get logs its arguments and
 # fails when $scratch/apt-fails exists; sudo logs itself and runs the rest; id -u prints
-# $scratch/uid.
+# $scratch/uid; lslocks shows apt-get holding dpkg's lock as many times as $scratch/held says,
+# and logs each time it does.
 cat >"$fake/dpkg-query" <<FAKE
 #!/bin/sh
 for last; do :; done
@@ -42,14 +43,24 @@ cat >"$fake/id" <<FAKE
 #!/bin/sh
 cat "$scratch/uid"
 FAKE
+cat >"$fake/lslocks" <<FAKE
+#!/bin/sh
+held=\$(cat "$scratch/held")
+[ "\$held" -gt 0 ] || exit 0
+echo \$((held - 1)) >"$scratch/held"
+echo "lock held" >>"$scratch/log"
+echo "apt-get 4242 /var/lib/dpkg/lock-frontend"
+FAKE
 chmod +x "$fake"/*
 
-# run NAME UID INSTALLED EXPECTED_STATUS EXPECTED_LOG [PACKAGE...]
+# run NAME UID INSTALLED EXPECTED_STATUS EXPECTED_LOG [PACKAGE...]; $held: how often lslocks
+# shows a lock held (default never)
 run() {
   name=$1 uid=$2 installed=$3 expected_status=$4 expected_log=$5
   shift 5
   printf '%s\n' $installed >"$scratch/installed"
   echo "$uid" >"$scratch/uid"
+  echo "${held:-0}" >"$scratch/held"
   : >"$scratch/log"
   status=0
   PATH="$fake:$PATH" sh "$script" "$@" </dev/null 2>"$scratch/stderr" || status=$?
@@ -66,14 +77,27 @@ $expected_log"
   fi
 }
 
-update="apt-get update -qq"
+apt="apt-get -o DPkg::Lock::Timeout=300"
+update="$apt update -qq"
+install="$apt install -y -qq --no-install-recommends"
 run all_there 0 "cmake g++" 0 "" cmake g++
 run only_the_missing_as_root 0 "cmake" 0 "$update
-apt-get install -y -qq --no-install-recommends g++ libgtest-dev" cmake g++ libgtest-dev
+$install g++ libgtest-dev" cmake g++ libgtest-dev
 run through_sudo_without_waiting 1000 "" 0 "sudo -n
 $update
 sudo -n
-apt-get install -y -qq --no-install-recommends cmake" cmake
+$install cmake" cmake
+
+# Another package manager holds dpkg's lock at first: the script waits until it is free, names
+# the holder, then installs.
+held=2
+run waits_for_the_lock 0 "" 0 "lock held
+lock held
+$update
+$install cmake" cmake
+held=0
+grep -qx "waiting up to 300s for another package manager: apt-get (process 4242) holds /var/lib/dpkg/lock-frontend" \
+  "$scratch/stderr" || fail "waits_for_the_lock: standard error was: $(cat "$scratch/stderr")"
 missing_named="lintian"
 touch "$scratch/apt-fails"
 run install_refused 0 "cmake" 1 "$update" cmake lintian

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 
 #include "platform/cp866.hpp"
 #include "platform/posix_platform.hpp"
+#include "probe_text.hpp"
 #include "support/emulator.hpp"
 #include "support/expected_prompt.hpp"
 
@@ -280,6 +282,43 @@ TEST(Cp866, EveryByteHasItsOwnCharacter) {
   }
 }
 
+// The local time of day in hundredths of a second since midnight, from the system clock.
+long hundredths_of_day(const timespec& t) {
+  tm local{};
+  localtime_r(&t.tv_sec, &local);
+  return ((local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec) * 100 + t.tv_nsec / 10'000'000;
+}
+
+// time_of_day against the system clock read just before and just after it, in a zone 5:30 east
+// of UTC so that the hours and minutes of the local time differ from those of UTC.
+TEST(PosixPlatform, TimeOfDayIsTheLocalClockInHundredths) {
+  setenv("TZ", "MCPI-5:30", 1);
+  tzset();
+  mcpi::PosixPlatform platform;
+  int compared = 0;
+  for (int i = 0; i < 40; ++i) {
+    timespec before{};
+    timespec after{};
+    clock_gettime(CLOCK_REALTIME, &before);
+    const mcpi::TimeOfDay t = platform.time_of_day();
+    clock_gettime(CLOCK_REALTIME, &after);
+    const long low = hundredths_of_day(before);
+    const long high = hundredths_of_day(after);
+    std::this_thread::sleep_for(std::chrono::microseconds(3000 + 300 * i));
+    if (high < low) continue;  // midnight came between the reads
+    ++compared;
+    const long got = ((t.hours * 60L + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+    EXPECT_TRUE(t.minutes < 60 && t.seconds < 60 && t.hundredths < 100) << got;
+    EXPECT_TRUE(low <= got && got <= high)
+        << int{t.hours} << ":" << int{t.minutes} << ":" << int{t.seconds} << "."
+        << int{t.hundredths} << " is not between " << low << " and " << high
+        << " hundredths of the day";
+  }
+  EXPECT_GT(compared, 0);
+  unsetenv("TZ");
+  tzset();
+}
+
 TEST(PosixPlatform, DeviceOrFileDecidedByWhatStandardOutputIs) {
   struct Case {
     Out out;
@@ -423,8 +462,39 @@ TEST(PosixPlatform, BreakAfterTheNotificationsAreGivenBackDoesNotEndTheProcess) 
   EXPECT_EQ(probe.report(), "sent\n");
 }
 
+// The text a write of the first `size` pattern bytes shows: the bytes themselves, or on a UTF-8
+// terminal their UTF-8 forms (the four letters are U+0410, U+0430, U+043F and U+0440).
+// How a terminal or a pipe shows the first `size` bytes of pattern_byte: the bytes as they are,
+// their UTF-8 forms, or the Latin spelling of a terminal with no Cyrillic. The pattern's bytes
+// above 0x7F are the letters А, а, п and р.
+enum class Shown { bytes, utf8, latin };
+
+std::string pattern_shown(std::size_t size, Shown shown) {
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = mcpi::test::pattern_byte(i);
+    if (shown == Shown::bytes || b < 0x80) {
+      text += static_cast<char>(b);
+    } else if (shown == Shown::utf8) {
+      text += b == 0x80 ? "\xD0\x90" : b == 0xA0 ? "\xD0\xB0" : b == 0xAF ? "\xD0\xBF" : "\xD1\x80";
+    } else {
+      text += b == 0x80 ? "A" : b == 0xA0 ? "a" : b == 0xAF ? "p" : "r";
+    }
+  }
+  return text;
+}
+
+// Where two texts first differ, for a failure message.
+std::string first_difference(const std::string& got, const std::string& want) {
+  const auto [g, w] = std::ranges::mismatch(got, want);
+  const auto at = static_cast<std::size_t>(g - got.begin());
+  if (g == got.end() && w == want.end()) return "equal";
+  return "first difference at byte " + std::to_string(at) + " of " + std::to_string(got.size()) +
+         " (expected " + std::to_string(want.size()) + ")";
+}
+
 // A full non-blocking output whose reader takes a little at a time: the write waits and goes on
-// until every byte is out.
+// until every byte is out, each once and in order.
 TEST(PosixPlatform, WriteToASlowReaderIsCompleted) {
   struct Case {
     Out out;
@@ -439,7 +509,12 @@ TEST(PosixPlatform, WriteToASlowReaderIsCompleted) {
     EXPECT_TRUE(exit.exited && exit.status == 0) << what;
     EXPECT_EQ(probe.report(), "full\nwrote 16384\n") << what;
     const std::string shown = c.out == Out::terminal ? probe.screen() : probe.output();
-    EXPECT_EQ(std::ranges::count(shown, 'x'), 16384) << what;
+    const std::string written = shown.substr(std::min(shown.size(), shown.find_first_not_of('#')));
+    const Shown form = c.out == Out::pipe                   ? Shown::bytes
+                       : std::string(c.locale) == "C.UTF-8" ? Shown::utf8
+                                                            : Shown::latin;
+    const std::string expected = pattern_shown(16384, form);
+    EXPECT_TRUE(written == expected) << what << ": " << first_difference(written, expected);
   }
 }
 

@@ -12,8 +12,9 @@
 //   pending               a SIGINT sent to itself while no call waits ("sent"), then a read
 //   break-after-give-back the notifications given back, a SIGINT sent to itself ("sent"), then
 //                         the process ends with status 7
-//   write-large SIZE      standard output made non-blocking and filled until it refuses a byte
-//                         ("full"), then one write of SIZE bytes 'x': "wrote N" or "error N"
+//   write-large SIZE      standard output made non-blocking and filled with '#' until it
+//                         refuses a byte ("full"), then one write of the first SIZE bytes of
+//                         pattern_byte: "wrote N" or "error N"
 //   report-when-full      as write-large, then a run-time error 106 and its report
 #include <fcntl.h>
 #include <signal.h>
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
   } else if (mode == "write-large" && argc == 3) {
     const auto size =
         std::min<std::size_t>(static_cast<std::size_t>(std::atoi(argv[2])), large.size());
-    large.fill('x');
+    for (std::size_t i = 0; i < size; ++i)
+      large[i] = mcpi::test::pattern_byte(i);
     fill_output();
     const auto put = platform.write(mcpi::handle_output, std::span(large).first(size));
     note(put.error != 0 ? "error " + std::to_string(put.error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -19,6 +20,17 @@ inline std::string hex(std::span<const std::uint8_t> bytes) {
     text += digits.data();
   }
   return text;
+}
+
+// Byte i of a long write: printable ASCII other than '#' (the filler written before it) and
+// four Cyrillic letters, in a cycle of 97 bytes, a prime, so that a byte sent twice or from the
+// wrong place shows.
+inline std::uint8_t pattern_byte(std::size_t i) {
+  static constexpr std::array<std::uint8_t, 4> letters{0x80, 0xA0, 0xAF, 0xE0};
+  const std::size_t k = i % 97;
+  if (k < letters.size()) return letters[k];
+  const auto c = static_cast<std::uint8_t>(0x21 + (k - letters.size()));  // 0x21 to 0x7D
+  return c >= '#' ? static_cast<std::uint8_t>(c + 1) : c;
 }
 
 }  // namespace mcpi::test

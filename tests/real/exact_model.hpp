@@ -92,6 +92,32 @@ inline Exact exact_sum(Exact a, Exact b) {
   return r;
 }
 
+// v with every part below 2^unit_power dropped (towards zero).
+inline Exact truncate_below(Exact v, int unit_power) {
+  if (v.magnitude == 0 || v.power >= unit_power) return v;
+  const int drop = unit_power - v.power;
+  return {v.negative, drop >= 128 ? 0 : v.magnitude >> drop, unit_power};
+}
+
+// a + b as the addition defines it, b being the addend with its sign already set. A zero right
+// operand gives the left as it stands, a zero left operand the right. The operand with the
+// smaller exponent byte counts only when the exponents lie within 40 of each other, and then
+// only its part at or above the lowest place of the larger operand's working form: the unit of
+// its guard byte, 2^(e - 176). Of the sum, a nonzero magnitude below 2^-128 is zero before any
+// rounding; the rest is rounded once.
+inline std::optional<Real6> model_add(Real6 a, Real6 b) {
+  if (b.exponent() == 0) return a;
+  if (a.exponent() == 0) return b;
+  const Real6 larger = b.exponent() > a.exponent() ? b : a;
+  const Real6 smaller = b.exponent() > a.exponent() ? a : b;
+  if (larger.exponent() - smaller.exponent() > 40) return larger;
+  const Exact kept = truncate_below(exact_of(smaller), larger.exponent() - 176);
+  const Exact sum = exact_sum(exact_of(larger), kept);
+  if (sum.magnitude == 0) return Real6{};
+  if (bit_length(sum.magnitude) - 1 + sum.power < -128) return Real6{};
+  return round_exact(sum);
+}
+
 inline Exact exact_product(Exact a, Exact b) {
   if (a.magnitude == 0 || b.magnitude == 0) return {};
   return {a.negative != b.negative, a.magnitude * b.magnitude, a.power + b.power};

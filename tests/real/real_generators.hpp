@@ -2,6 +2,7 @@
 // choices crossed with significand patterns, plus plain random bit patterns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -68,6 +69,50 @@ class RealGenerator {
  private:
   std::mt19937_64 rng_;
 };
+
+// The cases of a property test come in blocks of case_block, each drawn from its own generator
+// seeded by the test's seed and the block's number, so a case is the same whichever blocks a
+// run takes. MCPI_CASE_SHARD=k/n takes the blocks whose number is k mod n (default 0/1, all):
+// n processes with k = 0 to n - 1 together run every case once.
+inline constexpr std::uint64_t case_block = 1 << 16;
+
+struct CaseShard {
+  std::uint64_t index = 0;
+  std::uint64_t count = 1;
+};
+
+// The shard that `text` ("k/n") names; all cases for nullptr or a text that names none.
+inline CaseShard parse_case_shard(const char* text) {
+  CaseShard shard;
+  if (text == nullptr) return shard;
+  char* slash = nullptr;
+  const unsigned long long k = std::strtoull(text, &slash, 10);
+  if (slash == nullptr || *slash != '/') return shard;
+  const unsigned long long n = std::strtoull(slash + 1, nullptr, 10);
+  if (n == 0 || k >= n) return shard;
+  return {k, n};
+}
+
+inline CaseShard case_shard() {
+  return parse_case_shard(std::getenv("MCPI_CASE_SHARD"));
+}
+
+// Calls body(generator, i) for every case i in [0, count) of `shard`, in order.
+template <class Body>
+void for_each_case(std::uint64_t seed, std::uint64_t count, CaseShard shard, Body body) {
+  for (std::uint64_t block = shard.index; block * case_block < count; block += shard.count) {
+    RealGenerator g(seed ^ (block * 0x9E3779B97F4A7C15u));
+    const std::uint64_t end = std::min(count, (block + 1) * case_block);
+    for (std::uint64_t i = block * case_block; i < end; ++i)
+      body(g, i);
+  }
+}
+
+// The same for this run's shard (MCPI_CASE_SHARD).
+template <class Body>
+void for_each_case(std::uint64_t seed, std::uint64_t count, Body body) {
+  for_each_case(seed, count, case_shard(), body);
+}
 
 inline int clamp_exponent(int e) {
   return e < 1 ? 1 : (e > 255 ? 255 : e);

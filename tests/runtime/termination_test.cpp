@@ -280,6 +280,16 @@ TEST_F(Termination, FailedCloseKeepsTheStatusOfAnErrorOrABreak) {
   EXPECT_EQ(platform.raw, "Runtime error 205 at 0000:0110.\r\n");
 }
 
+// Only the normal end, halt with 0, takes the close's failure as its status.
+TEST_F(Termination, FailedCloseKeepsTheCodeOfAHaltWithAnotherCode) {
+  start(false);
+  write("x");
+  platform.script_write(0, {WriteStep::Kind::error, 28});
+  EXPECT_EQ(run_until_end([&] { halt(runtime, 7); }), 7);
+  EXPECT_EQ(platform.writes, (Strings{"x"}));
+  EXPECT_EQ(platform.raw, "");
+}
+
 TEST_F(Termination, FailedCloseAfterAnEarlierErrorIsNotReported) {
   start(false);
   write("x");

@@ -146,6 +146,11 @@ TEST_F(Streams, FullBuffersAreHandedOnAtOnce) {
 }
 
 TEST_F(Streams, ShortWriteIsAnErrorOnAFileOnly) {
+  // 130 bytes that differ from one another, so that a byte offered twice or from the wrong
+  // place shows.
+  std::string text;
+  for (int i = 0; i < 130; ++i)
+    text += static_cast<char>(0x21 + i);
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
     FakePlatform p;
@@ -153,14 +158,13 @@ TEST_F(Streams, ShortWriteIsAnErrorOnAFileOnly) {
     p.output_is_device = terminal;
     p.script_write(0, {WriteStep::Kind::short_count, 100});
     start_up(rt);
-    write_spaces(rt, rt.standard_output, 130);
+    write_text(rt, rt.standard_output, text, 0);
     EXPECT_EQ(rt.io_result, terminal ? 0 : error_short_file_write);
     // The cut write's bytes are gone; the two after it still went into the emptied buffer.
     EXPECT_EQ(rt.standard_output.buffer_pos, 2);
     close_stream(rt, rt.standard_output);
-    ASSERT_EQ(p.writes.size(), 2u);
-    EXPECT_EQ(p.writes[1], "  ");
-    EXPECT_EQ(p.output.size(), 102u);
+    EXPECT_EQ(p.writes, (Strings{text.substr(0, 128), text.substr(128)}));
+    EXPECT_EQ(p.output, text.substr(0, 100) + text.substr(128));
   }
 }
 
@@ -218,6 +222,10 @@ TEST_F(Streams, EndWriteLineFlushesAfterAFailedTransfer) {
 
 TEST_F(Streams, MisuseErrors) {
   start(true);
+  // An empty text with no padding writes nothing, so it does not meet the mode test.
+  write_text(runtime, in(), "", 0);
+  write_text(runtime, in(), "", -3);
+  EXPECT_EQ(runtime.io_result, 0);
   write_text(runtime, in(), "x", 0);
   EXPECT_EQ(runtime.io_result, error_not_open_for_output);
 
