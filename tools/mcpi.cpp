@@ -1,7 +1,8 @@
 // mcpi: the estimator on this operating system. Reads no environment of its own and no files:
 // only standard input and the clock. The command line can ask for help, the version, or a
-// fixed seed (command_line.hpp); a run without arguments, and every run in a page, is the
-// dialogue alone.
+// fixed seed (command_line.hpp); a run without arguments is the dialogue alone. A page hands
+// the program the arguments of its seed field (web/page.js).
+#include <cstdint>
 #include <cstdio>
 #include <span>
 
@@ -33,26 +34,27 @@ int answer(const char* text) {
   std::perror("mcpi: standard output");
   return 1;
 }
+
+// The status of a command line that is no run. A page learns it as it learns a run's.
+int finish(int status) {
+#ifdef __EMSCRIPTEN__
+  platform.end_process(static_cast<std::uint8_t>(status));
+#endif
+  return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __EMSCRIPTEN__
-  // A page has no command line (under node the module is handed node's own arguments).
-  static_cast<void>(argc);
-  static_cast<void>(argv);
-  const mcpi::CommandLine command;
-#else
   const mcpi::CommandLine command =
       mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
-#endif
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      return answer(mcpi::help_text);
+      return finish(answer(mcpi::help_text));
     case mcpi::CommandLine::Action::version:
-      return answer(mcpi::version_text);
+      return finish(answer(mcpi::version_text));
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
-      return 2;
+      return finish(2);
     case mcpi::CommandLine::Action::run:
       break;
   }

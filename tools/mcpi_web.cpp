@@ -1,14 +1,15 @@
-// What the page computes beside the program, for its picture of a run: the seed of a clock
-// reading, the N that the program read from the typed lines, the run's first points as the
-// generator made them and the classifier decided them, and the hit count after any number of
-// points. Each is the program's own code; the page calls them in an instance of the module of
-// its own, beside the instance that runs the program.
+// What the page computes beside the program, for its picture of a run: the seed that a command
+// line gives, the seed of a clock reading, the N that the program read from the typed lines, the
+// run's first points as the generator made them and the classifier decided them, and the hit count
+// after any number of points. Each is the program's own code; the page calls them in an instance of
+// the module of its own, beside the instance that runs the program.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
@@ -27,6 +28,21 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mcpi_web_seed_from_time(std::uint32_t hours,
                                                            std::uint32_t hundredths) {
   return seed_from_time(static_cast<std::uint8_t>(hours), static_cast<std::uint8_t>(minutes),
                         static_cast<std::uint8_t>(seconds), static_cast<std::uint8_t>(hundredths));
+}
+
+/*----------------------------------------------------------------------------------------------
+| The seed that the program's command line `arguments` (count strings, the program's name not
+| among them) gives its run, read as the program reads it: 1 with *seed set when --seed or
+| --clock gives one, 0 when the run is seeded from the clock, -1 when the command line is no
+| run (refused, or --help or --version).
+*----------------------------------------------------------------------------------------------*/
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_given_seed(const char* const* arguments,
+                                                      std::uint32_t count, std::uint32_t* seed) {
+  const CommandLine command = read_command_line(std::span(arguments, count));
+  if (command.action != CommandLine::Action::run) return -1;
+  if (!command.seed) return 0;
+  *seed = *command.seed;
+  return 1;
 }
 
 /*----------------------------------------------------------------------------------------------

@@ -44,15 +44,31 @@ function helperInstance() {
 
 let current = null;
 
-function startRun() {
+// Starts a run of the program with the command line of the seed field.
+async function startRun() {
   terminal.reset();
   statusLine.textContent = "";
   delete document.body.dataset.status;
   againButton.hidden = true;
   byId("figures").hidden = true;
-  const run = { input: "", output: "", clock: null, shown: false };
+  const run = { input: "", output: "", arguments: [], given: null, clock: null, clockText: null, shown: false };
   current = run;
   document.body.dataset.runs = String(Number(document.body.dataset.runs ?? 0) + 1);
+
+  // The field is read as the program reads its command line: a value it refuses is marked
+  // invalid, and the run is seeded from the browser's clock.
+  const field = byId("seed");
+  const value = field.value.trim();
+  let valid = true;
+  if (value !== "") {
+    const args = [value.includes(":") ? `--clock=${value}` : `--seed=${value}`];
+    const given = await givenSeed(args);
+    if (run !== current) return;
+    valid = given !== null;
+    if (valid) Object.assign(run, { arguments: args, given, clockText: args[0].startsWith("--clock") ? value : null });
+  }
+  field.setAttribute("aria-invalid", String(!valid));
+
   const host = {
     async readLine(capacity) {
       const text = await terminal.readLine(capacity);
@@ -71,7 +87,8 @@ function startRun() {
     takeBreak: () => terminal.takeBreak(),
     catchBreaks: (on) => terminal.catchBreaks(on),
     clock() {
-      run.clock = fixedClock() ?? browserClock();
+      run.clock = browserClock();
+      run.clockText = clockText(run.clock);
       return run.clock;
     },
     diagnostic: (text) => console.error(text),
@@ -82,20 +99,28 @@ function startRun() {
       againButton.hidden = false;
     },
   };
-  instantiate({ mcpiHost: host });
+  instantiate({ mcpiHost: host, arguments: run.arguments });
   terminal.element.focus();
 }
 
-// The reading typed in the clock field, [hours, minutes, seconds, hundredths]; null when the
-// field is empty or holds no valid time of day (it is then marked invalid).
-function fixedClock() {
-  const field = byId("clock");
-  const text = field.value.trim();
-  const match = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{2}))?$/.exec(text);
-  const reading = match ? match.slice(1).map((part) => Number(part ?? 0)) : null;
-  const valid = reading !== null && reading[0] < 24 && reading[1] < 60 && reading[2] < 60;
-  field.setAttribute("aria-invalid", String(text !== "" && !valid));
-  return valid ? reading : null;
+// The seed that the program's command line `args` gives its run, as the program reads it;
+// null when the program would refuse the command line.
+async function givenSeed(args) {
+  const h = await helperInstance();
+  const encoded = args.map((arg) => new TextEncoder().encode(`${arg}\0`));
+  const size = encoded.reduce((total, bytes) => total + bytes.length, 0);
+  const at = h._malloc(4 * args.length + size + 4);
+  const seedAt = at + 4 * args.length;
+  let next = seedAt + 4;
+  encoded.forEach((bytes, i) => {
+    h.HEAPU32[(at >> 2) + i] = next;
+    h.HEAPU8.set(bytes, next);
+    next += bytes.length;
+  });
+  const found = h._mcpi_web_given_seed(at, args.length, seedAt);
+  const seed = h.HEAPU32[seedAt >> 2];
+  h._free(at);
+  return found === 1 ? seed : null;
 }
 
 function browserClock() {
@@ -126,7 +151,8 @@ function putUnits(h, text) {
 
 async function showRun(run) {
   const h = await helperInstance();
-  const seed = h._mcpi_web_seed_from_time(...run.clock) >>> 0;
+  // The run's seed: the one its command line gave, or the one its clock reading made.
+  const seed = run.given ?? (h._mcpi_web_seed_from_time(...run.clock) >>> 0);
 
   const text = putUnits(h, run.input);
   const error = h._malloc(4);
@@ -158,7 +184,7 @@ async function showRun(run) {
     drawEstimate(estimateCanvas, samples, n);
     byId("estimate-caption").textContent =
       `4 · hits(n) / n for n from 1 to ${n}, at ${samples.length} values of n; seed ${seed}` +
-      ` (clock ${clockText(run.clock)})`;
+      (run.clockText ? ` (clock ${run.clockText})` : "");
   }
   byId("figures").hidden = false;
 
@@ -166,7 +192,7 @@ async function showRun(run) {
   const pg = pointsGeometry(pointsCanvas);
   const eg = samples.length > 0 ? estimateGeometry(estimateCanvas, samples, n) : null;
   window.mcpiRun = {
-    seed, n, points, samples,
+    seed, n, points, samples, clock: run.clock,
     pointPixel: (xSeed, ySeed) => pg.pixel(xSeed, ySeed),
     curvePixel: (k, value) => [eg.x(k), eg.y(value)],
   };
@@ -174,6 +200,6 @@ async function showRun(run) {
 }
 
 againButton.addEventListener("click", startRun);
-// The program reads the clock when it starts: a new reading starts a new run.
-byId("clock").addEventListener("change", startRun);
+// The seed is set when the program starts: a new value starts a new run.
+byId("seed").addEventListener("change", startRun);
 startRun();

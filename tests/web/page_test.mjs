@@ -47,17 +47,20 @@ async function finish(page, name) {
   await page.close();
 }
 
+// The conformance driver's answer to one request.
+const vectors = (request) =>
+  String(execFileSync(process.execPath, [vectorsJs], { input: `${request}\n` })).trim();
+
 // The program's result line for seed and n, from the conformance driver.
 function expectedLine(seed, n) {
-  const answer = execFileSync(process.execPath, [vectorsJs], { input: `estimate ${seed} ${n}\n` });
-  return JSON.parse(String(answer).trim().replace(/^\S+ \S+ /, "")) + "\n";
+  return JSON.parse(vectors(`estimate ${seed} ${n}`).replace(/^\S+ \S+ /, "")) + "\n";
 }
 
-// Types a reading into the clock field and presses Enter there, which starts a new run; waits
-// for its prompt.
-async function setClock(page, text) {
-  await page.fill("#clock", text);
-  await page.press("#clock", "Enter");
+// Types a value into the seed field and presses Enter there, which starts a new run; waits for
+// its prompt.
+async function setSeed(page, text) {
+  await page.fill("#seed", text);
+  await page.press("#seed", "Enter");
   await page.waitForFunction(() => document.body.dataset.runs === "2" &&
                                    document.getElementById("output").textContent !== "");
 }
@@ -178,35 +181,55 @@ test("Ctrl-C at the prompt: status 255, no report", async () => {
   await finish(page, "break-255");
 });
 
-test("the clock field: the run's seed is its reading, the result line mcpi-vectors' answer", async (t) => {
+test("the seed field: the run's seed is its value, the result line mcpi-vectors' answer", async (t) => {
   const cases = [
-    { clock: "12:34:56.78", seed: 0x384e0c22, n: 1000 },
-    { clock: "0:00:00", seed: 0, n: 1000000 },
-    { clock: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647 },
+    // A seed S, as mcpi --seed=S.
+    { value: "0", seed: 0, n: 1000 },
+    { value: "4294967295", seed: 4294967295, n: 2147483647 },
+    { value: " 0000305419896 ", seed: 305419896, n: 1000000 },
+    // A time of day, as mcpi --clock=HH:MM:SS.hh: the seed the program would make then.
+    { value: "12:34:56.78", seed: 0x384e0c22, n: 1000, clock: true },
+    { value: "00:00:00.00", seed: 0, n: 1000000, clock: true },
+    { value: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647, clock: true },
   ];
   for (const c of cases) {
-    await t.test(c.clock, async () => {
+    await t.test(c.value, async () => {
       const page = await openPage();
-      await setClock(page, c.clock);
+      await setSeed(page, c.value);
       await page.keyboard.type(String(c.n));
       await page.keyboard.press("Enter");
       await page.waitForFunction(() => document.body.dataset.shown);
-      assert.equal(await page.evaluate(() => window.mcpiRun.seed), c.seed);
-      assert.equal(await consoleText(page), `${model.prompt}${c.n}\n${expectedLine(c.seed, c.n)}`);
+      const line = expectedLine(c.seed, c.n);
+      assert.equal(await consoleText(page), `${model.prompt}${c.n}\n${line}`);
+      assert.equal(await page.getAttribute("#seed", "aria-invalid"), "false");
+      // The pictures are of this run: the program did not read the browser's clock, and the
+      // running estimate ends at the run's hit count.
+      const { seed, clock, samples } = await page.evaluate(() => window.mcpiRun);
+      assert.deepEqual([seed, clock], [c.seed, null]);
+      assert.deepEqual(samples.at(-1), { n: c.n, hits: Number(vectors(`hits ${c.seed} ${c.n}`)) });
+      const caption = await page.textContent("#estimate-caption");
+      assert.ok(caption.endsWith(c.clock ? `seed ${c.seed} (clock ${c.value})` : `seed ${c.seed}`), caption);
       await page.keyboard.press("Enter");
       assert.equal(await status(page), 0);
-      await finish(page, `clock-${c.clock.replaceAll(":", "-")}`);
+      await finish(page, `seed-${c.value.trim().replaceAll(":", "-")}`);
     });
   }
 });
 
-test("a clock field that holds no time of day is marked, and the browser's clock is used", async () => {
-  const page = await openPage();
-  await setClock(page, "24:00:00");
-  await page.keyboard.type("10");
-  await page.keyboard.press("Enter");
-  await page.keyboard.press("Enter");
-  assert.equal(await status(page), 0);
-  assert.equal(await page.getAttribute("#clock", "aria-invalid"), "true");
-  await finish(page, "clock-invalid");
+test("a value the program's command line refuses is marked, and the browser's clock is used", async (t) => {
+  for (const value of ["4294967296", "-1", "12a", "1e3", "24:00:00.00", "0:00:00", "12:34:56"]) {
+    await t.test(value, async () => {
+      const page = await openPage();
+      await setSeed(page, value);
+      await page.keyboard.type("10");
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.body.dataset.shown);
+      assert.equal(await page.getAttribute("#seed", "aria-invalid"), "true");
+      const { seed, clock } = await page.evaluate(() => window.mcpiRun);
+      assert.equal(seed, model.seedFromTime(...clock));
+      await page.keyboard.press("Enter");
+      assert.equal(await status(page), 0);
+      await finish(page, `seed-invalid-${value.replaceAll(":", "-")}`);
+    });
+  }
 });

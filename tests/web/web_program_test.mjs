@@ -21,9 +21,9 @@ process.setMaxListeners(0);  // each instance of the module listens to the proce
  * Runs the program once. `script` is what the console gets, in order: a string is a typed line
  * (the console adds CR LF), BREAK a Ctrl-C while the program waits. Resolves with what the
  * program wrote, its status (null when it waited for a line the script does not have), and the
- * capacity of every read.
+ * capacity of every read. `args` is the program's command line.
  */
-function run(script, clock = [0, 0, 0, 0]) {
+function run(script, clock = [0, 0, 0, 0], args = []) {
   return new Promise((resolve) => {
     const result = { output: "", status: null, capacities: [] };
     const queue = [...script];
@@ -63,7 +63,7 @@ function run(script, clock = [0, 0, 0, 0]) {
         resolve(result);
       },
     };
-    createMcpi({ mcpiHost: host, wasmBinary, print() {}, printErr() {} });
+    createMcpi({ mcpiHost: host, wasmBinary, arguments: args, print() {}, printErr() {} });
   });
 }
 
@@ -98,6 +98,27 @@ test("a run: the prompt, the typed line, the result line, status 0", async (t) =
   }
 });
 
+test("the command line: --seed and --clock start the generator, the clock is not read", async (t) => {
+  const cases = [
+    // args, the seed it gives; the clock reads 12:34:56.78, which the run must not use.
+    { args: ["--seed=0"], seed: 0 },
+    { args: ["--seed=4294967295"], seed: 4294967295 },
+    { args: ["--seed", "305419896"], seed: 305419896 },
+    { args: ["--clock=23:59:59.99"], seed: model.seedFromTime(23, 59, 59, 99) },
+  ];
+  for (const c of cases) {
+    await t.test(c.args.join(" "), async () => {
+      const r = await run(["1000", ""], [12, 34, 56, 78], c.args);
+      assert.equal(r.output, model.prompt + resultLine(model.runningHits(c.seed, 1000)[1000], 1000));
+      assert.equal(r.status, 0);
+    });
+  }
+  await t.test("a refused command line: status 2, nothing in the console, no read", async () => {
+    const r = await run(["1000", ""], [0, 0, 0, 0], ["--seed=4294967296"]);
+    assert.deepEqual([r.output, r.status, r.capacities], ["", 2, []]);
+  });
+});
+
 test("errors and breaks: the report and the status", async (t) => {
   const cases = [
     { name: "not a number", lines: ["abc"], output: "Runtime error 106 at 0000:0067.\r\n", status: 106 },
@@ -121,6 +142,32 @@ test("helpers: seed, N, points and hits as the program makes them", async (t) =>
   await t.test("the seed of a clock reading", () => {
     assert.equal(h._mcpi_web_seed_from_time(12, 34, 56, 78) >>> 0, 0x384e0c22);
     assert.equal(h._mcpi_web_seed_from_time(23, 59, 59, 99) >>> 0, 0x3b63173b);
+  });
+
+  await t.test("the seed a command line gives, as the program reads it", () => {
+    const cases = [  // args, what the helper answers (1 a seed, 0 the clock's, -1 no run), seed
+      [[], 0], [["--seed=0"], 1, 0], [["--seed=4294967295"], 1, 4294967295],
+      [["--seed=007"], 1, 7], [["--seed", "12"], 1, 12], [["--clock=12:34:56.78"], 1, 0x384e0c22],
+      [["--seed=1", "--clock=00:00:00.00"], 1, 0], [["--seed=4294967296"], -1], [["--seed=-1"], -1],
+      [["--seed="], -1], [["--seed=1e3"], -1], [["--seed= 5"], -1], [["--clock=24:00:00.00"], -1],
+      [["--clock=0:00:00"], -1], [["--seed=5", "x"], -1], [["--help"], -1],
+    ];
+    for (const [args, found, seed] of cases) {
+      const strings = args.map((arg) => {
+        const bytes = new TextEncoder().encode(`${arg}\0`);
+        const at = h._malloc(bytes.length);
+        h.HEAPU8.set(bytes, at);
+        return at;
+      });
+      const at = h._malloc(4 * args.length + 4);
+      strings.forEach((p, i) => { h.HEAPU32[(at >> 2) + i] = p; });
+      const seedAt = at + 4 * args.length;
+      h.HEAPU32[seedAt >> 2] = 0xdeadbeef;
+      const got = h._mcpi_web_given_seed(at, args.length, seedAt);
+      assert.deepEqual(found === 1 ? [got, h.HEAPU32[seedAt >> 2]] : [got], found === 1 ? [found, seed] : [found],
+                       JSON.stringify(args));
+      for (const p of [at, ...strings]) h._free(p);
+    }
   });
 
   await t.test("N as the input statement reads it", () => {
