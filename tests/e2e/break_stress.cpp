@@ -241,6 +241,16 @@ bool is_dialogue(const std::string& s) {
   return s.size() == 47 && s.compare(0, 27, prompt_cp866) == 0 && is_result_line(s.substr(27));
 }
 
+// A break after the last line: 255, or 0 when the run ended before the break came, and either
+// way the whole dialogue written once.
+std::string dialogue_verdict(const Outcome& o, const std::string& bytes) {
+  if (o.hung) return "hang";
+  if (o.status != 255 && o.status != 0) return "status " + std::to_string(o.status);
+  if (!is_dialogue(bytes))
+    return "status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes";
+  return o.status == 255 ? "" : "ended first";
+}
+
 // A terminal pair: a non-blocking master for the test, the slave for the program, with the
 // terminal's input modes as they come, so that Enter, Ctrl-C, Ctrl-S and Ctrl-Q act as typed
 // keys, and output passed unchanged, so that the screen holds the program's bytes.
@@ -276,11 +286,7 @@ std::string terminal_ctrl_c_after_enter(int gap) {
   const Outcome o = finish(pid, t.master, &echo);
   const std::string bytes = file_contents(out);
   close(out);
-  if (o.hung) return "hang";
-  if (o.status != 255 && o.status != 0) return "status " + std::to_string(o.status);
-  if (!is_dialogue(bytes))
-    return "status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes";
-  return o.status == 255 ? "" : "ended first";
+  return dialogue_verdict(o, bytes);
 }
 
 // SIGINT 0-200 µs after the last line reaches the pipe of standard input, output a file.
@@ -300,11 +306,7 @@ std::string pipe_break_after_last_line(int gap) {
   close(in[0]);
   const std::string bytes = file_contents(out);
   close(out);
-  if (o.hung) return "hang";
-  if (o.status != 255 && o.status != 0) return "status " + std::to_string(o.status);
-  if (!is_dialogue(bytes))
-    return "status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes";
-  return o.status == 255 ? "" : "ended first";
+  return dialogue_verdict(o, bytes);
 }
 
 // SIGINT 0-200 µs after `abc` reaches the pipe: 106 with the prompt and the report, or 255 with
