@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expected_prompt.hpp"
@@ -289,42 +290,50 @@ std::string terminal_ctrl_c_after_enter(int gap) {
   return dialogue_verdict(o, bytes);
 }
 
+// The program reading a pipe and writing a file, for the breaks that come as SIGINT.
+struct PipeRun {
+  int in[2] = {-1, -1};
+  int out = -1;
+  pid_t pid = -1;
+  PipeRun() {
+    if (pipe(in) != 0) return;
+    out = scratch_file();
+    pid = start(in[0], out, -1, nullptr);
+  }
+  bool started() const { return pid > 0; }
+  // Ends the input, sends SIGINT `gap` µs later, and gives how the run ended and what it wrote.
+  std::pair<Outcome, std::string> break_after(int gap) {
+    close(in[1]);
+    spin_us(gap);
+    kill(pid, SIGINT);
+    const Outcome o = finish(pid);
+    close(in[0]);
+    std::string bytes = file_contents(out);
+    close(out);
+    return {o, bytes};
+  }
+};
+
 // SIGINT 0-200 µs after the last line reaches the pipe of standard input, output a file.
 std::string pipe_break_after_last_line(int gap) {
-  int in[2];
-  if (pipe(in) != 0) return "no pipe";
-  const int out = scratch_file();
-  const pid_t pid = start(in[0], out, -1, nullptr);
-  const long reads = wait_waiting(pid);
-  put(in[1], "1000\r\n");
-  wait_waiting(pid, reads);
-  put(in[1], "\r\n");
-  close(in[1]);
-  spin_us(gap);
-  kill(pid, SIGINT);
-  const Outcome o = finish(pid);
-  close(in[0]);
-  const std::string bytes = file_contents(out);
-  close(out);
+  PipeRun run;
+  if (!run.started()) return "no pipe";
+  const long reads = wait_waiting(run.pid);
+  put(run.in[1], "1000\r\n");
+  wait_waiting(run.pid, reads);
+  put(run.in[1], "\r\n");
+  const auto [o, bytes] = run.break_after(gap);
   return dialogue_verdict(o, bytes);
 }
 
 // SIGINT 0-200 µs after `abc` reaches the pipe: 106 with the prompt and the report, or 255 with
 // the prompt alone.
 std::string pipe_break_after_letters(int gap) {
-  int in[2];
-  if (pipe(in) != 0) return "no pipe";
-  const int out = scratch_file();
-  const pid_t pid = start(in[0], out, -1, nullptr);
-  wait_waiting(pid);
-  put(in[1], "abc\r\n");
-  close(in[1]);
-  spin_us(gap);
-  kill(pid, SIGINT);
-  const Outcome o = finish(pid);
-  close(in[0]);
-  const std::string bytes = file_contents(out);
-  close(out);
+  PipeRun run;
+  if (!run.started()) return "no pipe";
+  wait_waiting(run.pid);
+  put(run.in[1], "abc\r\n");
+  const auto [o, bytes] = run.break_after(gap);
   if (o.hung) return "hang";
   if (o.status == 255 && bytes == prompt_cp866) return "";
   if (o.status == 106 && bytes == prompt_cp866 + "Runtime error 106 at 0000:0067.\r\n")
