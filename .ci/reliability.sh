@@ -2,7 +2,7 @@
 # Reliability checks, run after the main tests (build/release must exist):
 #   (a) every libFuzzer target for a bounded time on a copy of its seed corpus;
 #   (b) the release mcpi under valgrind with piped input, for a short and the largest N;
-#   (c) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/.
+#   (c) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/ (the page's helpers in web/ are the web workflow's).
 # Every stage runs; the script fails if any of them found something.
 # MCPI_FUZZ_SECONDS sets the time per fuzz target (default 60), MCPI_RELEASE_DIR the release
 # build (default build/release).
@@ -65,7 +65,7 @@ if [ ! -f "$release"/compile_commands.json ]; then
 fi
 # The Win32 layer is compiled and tested by the cross-windows workflow, the browser layer and
 # the web program by the web workflow; this build has no Windows or emscripten headers for them.
-web_only=(src/platform/browser_platform.cpp tools/mcpi_web.cpp)
+web_only=(src/platform/browser_platform.cpp web/mcpi_web.cpp)
 sources=$(find src tools -name '*.cpp' ! -name 'win32_*' ! -name browser_platform.cpp \
   ! -name mcpi_web.cpp | sort)
 # With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops

@@ -9,12 +9,12 @@
 #include <span>
 #include <string_view>
 
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
-#include "memory_platform.hpp"
+#include "platform/memory_platform.hpp"
 #include "platform/cp866_utf16.hpp"
 
 using namespace mcpi;

@@ -1,29 +1,17 @@
-// mcpi: the estimator on this operating system. Reads no environment of its own and no files:
+// mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
 // only standard input and the clock. The command line can ask for help, the version, or a
 // fixed seed (command_line.hpp); a run without arguments is the dialogue alone. A page hands
-// the program the arguments of its seed field (web/page.js).
+// the program the arguments of its seed field.
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 #include "estimator/estimator.hpp"
-#ifdef _WIN32
-#include "platform/win32_platform.hpp"
-#elif defined(__EMSCRIPTEN__)
-#include "platform/browser_platform.hpp"
-#else
-#include "platform/posix_platform.hpp"
-#endif
+#include "platform/system_platform.hpp"
 
 namespace {
-#ifdef _WIN32
-mcpi::Win32Platform platform;
-#elif defined(__EMSCRIPTEN__)
-mcpi::BrowserPlatform platform;
-#else
-mcpi::PosixPlatform platform;
-#endif
+mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 mcpi::EstimatorVariables variables;
 
@@ -35,13 +23,9 @@ int answer(const char* text) {
   return 1;
 }
 
-// The status of a command line that is no run. A page learns it as it learns a run's.
-int finish(int status) {
-#ifdef __EMSCRIPTEN__
-  platform.end_process(static_cast<std::uint8_t>(status));
-#endif
-  return status;
-}
+// Ends a command line that is no run with its status, the way a run ends, so that a page
+// learns it as it learns a run's.
+[[noreturn]] void finish(int status) { platform.end_process(static_cast<std::uint8_t>(status)); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,12 +33,12 @@ int main(int argc, char** argv) {
       mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      return finish(answer(mcpi::help_text));
+      finish(answer(mcpi::help_text));
     case mcpi::CommandLine::Action::version:
-      return finish(answer(mcpi::version_text));
+      finish(answer(mcpi::version_text));
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
-      return finish(2);
+      finish(2);
     case mcpi::CommandLine::Action::run:
       break;
   }

@@ -1,5 +1,5 @@
 // The command line of mcpi: what each argument list asks for, what is refused and why.
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 
 #include <gtest/gtest.h>
 
