@@ -14,8 +14,8 @@
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
-#include "platform/memory_platform.hpp"
 #include "platform/cp866_utf16.hpp"
+#include "platform/memory_platform.hpp"
 
 using namespace mcpi;
 

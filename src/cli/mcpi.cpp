@@ -25,7 +25,9 @@ int answer(const char* text) {
 
 // Ends a command line that is no run with its status, the way a run ends, so that a page
 // learns it as it learns a run's.
-[[noreturn]] void finish(int status) { platform.end_process(static_cast<std::uint8_t>(status)); }
+[[noreturn]] void finish(int status) {
+  platform.end_process(static_cast<std::uint8_t>(status));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
