@@ -59,10 +59,10 @@ class Uint128Pair {
   friend constexpr Uint128Pair operator/(Uint128Pair a, Uint128Pair b) {
     Uint128Pair quotient;
     Uint128Pair rest;
+    // After the top k bits of a, rest < 2^k, so doubling it never leaves 128 bits.
     for (int bit = 127; bit >= 0; --bit) {
-      const bool overflows = (rest.high_ >> 63) != 0;  // the doubled rest exceeds any divisor
       rest = (rest << 1) | ((a >> bit) & 1);
-      if (overflows || rest >= b) {
+      if (rest >= b) {
         rest = rest - b;
         quotient = quotient | (Uint128Pair{1} << bit);
       }
