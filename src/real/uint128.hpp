@@ -12,7 +12,7 @@ namespace mcpi {
 class Uint128Pair {
  public:
   constexpr Uint128Pair() = default;
-  // NOLINTNEXTLINE(google-explicit-constructor): converts like a built-in integer
+  // Not explicit: converts from a 64-bit integer as the built-in type does.
   constexpr Uint128Pair(std::uint64_t low) : low_(low) {}
   static constexpr Uint128Pair from_halves(std::uint64_t high, std::uint64_t low) {
     Uint128Pair v;
