@@ -12,7 +12,8 @@
 #       runs the programs found there.
 #   package_test.sh install CMAKE BUILD_DIR
 #       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
-#       programs, the manual pages, the README and the licence arrive there.
+#       programs, the manual pages, the README, the documents it links to and the licence
+#       arrive there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
@@ -138,6 +139,7 @@ check_debian_package() {
   done
   gzip -dc "$root/usr/share/doc/mcpi/changelog.Debian.gz" | head -n 1 |
     grep -q "^mcpi ($package_version) " || fail "the changelog's first entry is not $package_version"
+  check_readme_links "$root/usr/share/doc/mcpi/README.md.gz"
   head -n 1 "$root/usr/share/doc/mcpi/copyright" |
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
     fail "the copyright file is not in the machine-readable format"
@@ -199,13 +201,15 @@ check_install() {
   trap 'rm -rf "$scratch"' EXIT INT TERM
   "$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  check_readme_links "$scratch/prefix/share/doc/mcpi/README.md"
+  # Beside the programs, the manual pages and the licence: the README and exactly the documents
+  # it links to.
   installed=$(cd "$scratch/prefix" && find . -type f | LC_ALL=C sort)
-  expected="./bin/mcpi
-./bin/mcpi-vectors
-./share/doc/mcpi/README.md
-./share/doc/mcpi/copyright
-./share/man/man1/mcpi-vectors.1.gz
-./share/man/man1/mcpi.1.gz"
+  expected=$({ printf '%s\n' ./bin/mcpi ./bin/mcpi-vectors ./share/doc/mcpi/README.md \
+                 ./share/doc/mcpi/copyright ./share/man/man1/mcpi-vectors.1.gz \
+                 ./share/man/man1/mcpi.1.gz
+               readme_links "$scratch/prefix/share/doc/mcpi/README.md" |
+                 sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:
 $installed
 expected:

@@ -34,8 +34,9 @@ root=$scratch/unpacked/mcpi-$version-win64
 for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
-extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE)$' || true)
+extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE|docs)$' || true)
 [ -z "$extra" ] || fail "the package holds more: $extra"
+check_readme_links "$root/README.md"
 
 # Only DLLs that every Windows has: no C++ run-time, no thread library beside the program.
 for program in mcpi.exe mcpi-vectors.exe; do
