@@ -18,10 +18,7 @@
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/result_check.sh"
 
 check_man_pages() {
@@ -84,8 +81,7 @@ check_debian_package() {
   hardening=$6
   command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
 
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT INT TERM
+  scratch_folder package
 
   "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
@@ -197,8 +193,7 @@ check_debian_package() {
 check_install() {
   cmake=$1
   build=$2
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-install.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT INT TERM
+  scratch_folder install
   "$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
   check_readme_links "$scratch/prefix/share/doc/mcpi/README.md"

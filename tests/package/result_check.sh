@@ -1,4 +1,4 @@
-# Sourced by the package tests, after they define fail().
+# Sourced by the package tests, after tests/support/harness.sh.
 #
 # check_result FILE WHAT: FILE holds what an installed mcpi wrote for one number and one Enter:
 # 47 bytes, the 27 prompt bytes, then "PI=  d.ddddddddddd" CR LF. WHAT names that mcpi in a

@@ -7,10 +7,7 @@
 # Exit status 0: passed; anything else: failed.
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/result_check.sh"
 
 [ $# -ge 5 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR..."
@@ -20,8 +17,7 @@ version=$3
 objdump=$4
 shift 4
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-zip.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+scratch_folder zip
 
 "$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
