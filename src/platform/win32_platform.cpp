@@ -23,9 +23,6 @@ struct ControlHandling {
 ControlHandling control_handling;
 static_assert(std::atomic<Win32Platform::BreakRecord*>::is_always_lock_free);
 
-constexpr std::size_t max_transfer = 0xFFFF;
-// Text converted for the console a piece at a time, on the stack.
-constexpr std::size_t console_piece = 128;
 // How long a console read that came back empty waits for the control handler's record: the
 // handler runs on a thread of its own that the system starts for the break.
 constexpr DWORD break_record_wait_ms = 500;
@@ -92,7 +89,7 @@ Written write_console_units(HANDLE handle, std::span<const wchar_t> units) {
 Written write_console_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
   Written result;
   while (result.count < bytes.size()) {
-    std::array<wchar_t, console_piece> units{};
+    std::array<wchar_t, transfer_piece> units{};
     const std::size_t length = std::min(bytes.size() - result.count, units.size());
     for (std::size_t i = 0; i < length; ++i)
       units[i] = static_cast<wchar_t>(cp866_to_unicode[bytes[result.count + i]]);

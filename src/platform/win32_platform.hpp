@@ -81,7 +81,7 @@ class Win32Platform final : public Platform {
     void* console = nullptr;  // the console input handle
     void* requested = nullptr;
     void* finished = nullptr;
-    std::array<wchar_t, 128> units{};
+    std::array<wchar_t, transfer_piece> units{};
     unsigned long asked = 0;
     unsigned long got = 0;
     unsigned long error = 0;  // GetLastError of a failed read, else 0
