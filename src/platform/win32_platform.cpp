@@ -1,12 +1,17 @@
 #include "platform/win32_platform.hpp"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <array>
 
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
+#include "platform/script_streams.hpp"
 #include "platform/win32_error.hpp"
 
 namespace mcpi {
@@ -271,6 +276,11 @@ void Win32Platform::give_back_notifications() {
 void Win32Platform::end_process(std::uint8_t status) {
   write_held_raw_bytes();
   ExitProcess(status);
+}
+
+void prepare_script_streams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace mcpi
