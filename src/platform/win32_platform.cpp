@@ -28,9 +28,6 @@ struct ControlHandling {
 ControlHandling control_handling;
 static_assert(std::atomic<Win32Platform::BreakRecord*>::is_always_lock_free);
 
-constexpr std::size_t max_transfer = 0xFFFF;
-// Text converted for the console a piece at a time, on the stack.
-constexpr std::size_t console_piece = 128;
 // How long a console read that came back empty waits for the control handler's record: the
 // handler runs on a thread of its own that the system starts for the break.
 constexpr DWORD break_record_wait_ms = 500;
@@ -80,7 +77,7 @@ Written write_file_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
 Written write_console_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
   Written result;
   while (result.count < bytes.size()) {
-    std::array<wchar_t, console_piece> units{};
+    std::array<wchar_t, transfer_piece> units{};
     const std::size_t length = std::min(bytes.size() - result.count, units.size());
     for (std::size_t i = 0; i < length; ++i)
       units[i] = static_cast<wchar_t>(cp866_to_unicode[bytes[result.count + i]]);
@@ -154,7 +151,7 @@ TransferResult Win32Platform::failure(unsigned long error) {
 | a break is the end of input.
 *----------------------------------------------------------------------------------------------*/
 TransferResult Win32Platform::read_console(std::span<std::uint8_t> destination) {
-  std::array<wchar_t, console_piece> units{};
+  std::array<wchar_t, transfer_piece> units{};
   const DWORD ask = static_cast<DWORD>(std::min(destination.size(), units.size()));
   for (;;) {
     DWORD got = 0;

@@ -27,9 +27,8 @@
 //   next read, write or clock read. A read from a pipe or a file is not interrupted: the break
 //   is delivered when the call returns. A write is not interrupted either; a break that comes
 //   during it is delivered by the next call, since the bytes it wrote must not be offered
-//   again. From give_back_notifications
-//   until the process ends, Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C
-//   ignored keeps ignoring it; Ctrl-Break still arrives.
+//   again. From give_back_notifications until the process ends, Ctrl-C and Ctrl-Break are
+//   dropped. A process started with Ctrl-C ignored keeps ignoring it; Ctrl-Break still arrives.
 // - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with
 //   its fault code, and the call fails with the number returned (ERROR_GEN_FAILURE: 162).
 // - time_of_day: GetLocalTime; hundredths are milliseconds / 10.

@@ -9,19 +9,16 @@
 # A stand-in emulator runs the real one; in its first FAULTY runs it then ends as the loader does
 # when its assertion fails at process exit: the message on standard error and status 127.
 set -euo pipefail
+. "$(dirname "$0")/../support/harness.sh"
 
-[ $# -ge 5 ] || {
-  echo "usage: $0 CONSOLE_TEST CASES MCPI_EXE EVENTS_EXE EMULATOR..." >&2
-  exit 1
-}
+[ $# -ge 5 ] || fail "usage: $0 CONSOLE_TEST CASES MCPI_EXE EVENTS_EXE EMULATOR..."
 console_test=$1
 cases=$2
 mcpi=$3
 events=$4
 shift 4
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-retry.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+scratch_folder retry
 
 # stand-in RUNS_FILE FAULTY MESSAGE EMULATOR... PROGRAM...
 cat >"$scratch/stand-in" <<'EOF'
@@ -38,12 +35,6 @@ EOF
 chmod +x "$scratch/stand-in"
 
 readonly assertion="Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion \`i < nloaded' failed!"
-
-trim() {
-  local text=$1
-  text=${text#"${text%%[![:space:]]*}"}
-  printf '%s' "${text%"${text##*[![:space:]]}"}"
-}
 
 failed=0
 # name | runs that end in the fault | its message | the harness's exit status | a line of its log

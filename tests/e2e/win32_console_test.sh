@@ -15,10 +15,7 @@
 # Exit status 0: passed; 1: failed.
 set -euo pipefail
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 
 [ $# -ge 5 ] || fail "usage: $0 CASES NAME MCPI_EXE EVENTS_EXE EMULATOR..."
 cases=$1
@@ -39,26 +36,18 @@ row=$(awk -F'|' -v name="$name" '!/^#/ {
   field = $1; gsub(/^[ \t]+|[ \t]+$/, "", field); if (field == name) { print; exit } }' "$cases")
 [ -n "$row" ] || fail "no case $name in $cases"
 IFS='|' read -r _ start keys screen status <<<"$row"
-trim() {
-  local text=$1
-  text=${text#"${text%%[![:space:]]*}"}
-  printf '%s' "${text%"${text##*[![:space:]]}"}"
-}
 start=$(trim "$start")
 keys=$(trim "$keys")
 screen=$(trim "$screen")
 status=$(trim "$status")
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-console.XXXXXX")
+scratch_folder console
 # The tmux server's socket lives in the scratch folder, and goes with it.
 export TMUX_TMPDIR=$scratch
 socket="mcpi-console-$$"
-cleanup() {
+before_scratch_removed() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$scratch"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
 # The emulator shows the build machine's root as drive Z:.
 windows_path() {
