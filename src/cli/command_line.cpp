@@ -74,7 +74,7 @@ constexpr std::array<OptionSpec, 7> options = {{
     {OptionId::help, "--help", 'h', "", {}, "show the help and exit"},
     {OptionId::version, "--version", 0, "", {}, "show the version and exit"},
     {OptionId::seed, "--seed", 0, "S", {}, "start the generator at seed S"},
-    {OptionId::clock, "--clock", 0, "HH:MM:SS.hh", {}, "start it at this time's seed"},
+    {OptionId::clock, "--clock", 0, "HH:MM:SS.hh", {}, "start it at the seed of this time of day"},
     {OptionId::points, "--points", 'n', "N", {}, "estimate from N points, no dialogue"},
     {OptionId::format, "--format", 0, "FORMAT", format_names, "output of --points"},
     {OptionId::series, "--series", 0, "K", {}, "the running estimate at K values of n"},
