@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool written = write(dir + "/mcpi", bash()) & write(dir + "/_mcpi", zsh()) &
-                       write(dir + "/mcpi.fish", fish());
+  // Each file is tried, whether or not another could be written.
+  bool written = write(dir + "/mcpi", bash());
+  written = write(dir + "/_mcpi", zsh()) && written;
+  written = write(dir + "/mcpi.fish", fish()) && written;
   return written ? 0 : 1;
 }
