@@ -161,7 +161,7 @@ void write_series(Output& out, const ScriptRequest& request) {
 }  // namespace
 
 std::uint64_t log2_fixed(std::uint32_t m) {
-  const int e = std::bit_width(m) - 1;
+  const int e = static_cast<int>(std::bit_width(m)) - 1;
   // m / 2^e in [1, 2), with 62 fractional bits; each squaring gives the next bit of the log.
   std::uint64_t x = std::uint64_t{m} << (62 - e);
   std::uint64_t fraction = 0;
@@ -206,10 +206,12 @@ int run_script(const ScriptRequest& request, std::FILE* out, std::FILE* error) {
   }
   const int failure = output.finish();
   if (failure == 0) return 0;
-  std::fputs("mcpi: write error: ", error);
-  std::fputs(std::strerror(failure), error);
-  std::fputs("\n", error);
-  std::fflush(error);
+  // A message that standard error refuses is not reported further: the status says it.
+  // strerror's buffer is safe here: the program has one thread.
+  static_cast<void>(std::fputs("mcpi: write error: ", error));
+  static_cast<void>(std::fputs(std::strerror(failure), error));  // NOLINT(concurrency-mt-unsafe)
+  static_cast<void>(std::fputs("\n", error));
+  static_cast<void>(std::fflush(error));
   return 1;
 }
 
