@@ -1,7 +1,8 @@
 # Builds that give the same bytes twice: one commit built in two folders, at two times, gives
 # the same programs and the same packages.
 #
-# - What is compiled names no folder of the source or build tree (-ffile-prefix-map).
+# - What is compiled for Release names no folder of the source or build tree
+#   (-ffile-prefix-map).
 # - A Windows program's header carries no link time.
 # - Packages: every file time is SOURCE_DATE_EPOCH, which cpack honours; where the environment
 #   does not set it, cpack_project_config.cmake sets it to the time of the last commit, asked of
@@ -9,8 +10,10 @@
 #   again by zip_sorted.cmake with its entries sorted, in place of the file system's order.
 #   The manual pages and documents are compressed with gzip -n (no name, no time).
 
-add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/
-                    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Only in Release, the build of the packages: the builds with debug information keep the real
+# folders, so that a debugger finds the sources.
+add_compile_options(
+  "$<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/;-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>")
 if(WIN32)
   add_link_options(LINKER:--no-insert-timestamp)
 endif()
