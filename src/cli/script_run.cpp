@@ -11,11 +11,10 @@
 #include "estimator/estimator.hpp"
 #include "estimator/sampler.hpp"
 #include "real/decimal_text.hpp"
+#include "real/uint128.hpp"
 
 namespace mcpi {
 namespace {
-
-__extension__ typedef unsigned __int128 uint128;
 
 // The output of a script run through stdio: the first failed write is remembered with its
 // errno, and nothing more is written after it.
@@ -166,7 +165,7 @@ std::uint64_t log2_fixed(std::uint32_t m) {
   std::uint64_t x = std::uint64_t{m} << (62 - e);
   std::uint64_t fraction = 0;
   for (int bit = 31; bit >= 0; --bit) {
-    x = static_cast<std::uint64_t>((uint128{x} * x) >> 62);
+    x = static_cast<std::uint64_t>((uint128(x) * uint128(x)) >> 62);
     if (x >= std::uint64_t{1} << 63) {
       x >>= 1;
       fraction |= std::uint64_t{1} << bit;
