@@ -11,8 +11,8 @@
 #
 # A run that ends in one of the emulator's own faults (its loader's assertion, status 127 with
 # "Inconsistency detected by ld.so"; its command interpreter not finding the program, status 49
-# with "Can't recognize") is run once more, and the log names the fault; any other difference
-# fails.
+# with "Can't recognize", or not starting it, status 1 with "ShellExecuteEx failed") is run once
+# more, and the log names the fault; any other difference fails.
 #
 # Exit status 0: passed; 1: failed.
 set -euo pipefail
@@ -61,6 +61,11 @@ trigger=$scratch/event
 case $start in
   mcpi) program=("$(windows_path "$mcpi")") ;;
   chcp:*) program=(cmd /c "chcp ${start#chcp:} >nul & $(windows_path "$mcpi")") ;;
+  cmd:*)
+    command_line=${start#cmd:}
+    command_line=${command_line//<mcpi>/$(windows_path "$mcpi")}
+    program=(cmd /c "${command_line//<scratch>/$(windows_path "$scratch")}")
+    ;;
   events) program=("$(windows_path "$events")" "$(windows_path "$trigger")" "$(windows_path "$mcpi")") ;;
   events-ignoring-ctrl-c)
     program=("$(windows_path "$events")" "$(windows_path "$trigger")" --ignore-ctrl-c
@@ -197,6 +202,8 @@ emulator_fault() {
   elif [ "$status" = 49 ] && grep -qF "Can't recognize" "$scratch/screen"; then
     # The command interpreter's status 9009, mod 256.
     echo "the emulator's command interpreter did not find the program (status 49)"
+  elif [ "$status" = 1 ] && grep -qF "ShellExecuteEx failed" "$scratch/screen"; then
+    echo "the emulator's command interpreter could not start the program (status 1)"
   fi
 }
 
