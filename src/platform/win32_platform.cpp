@@ -62,26 +62,34 @@ BOOL WINAPI record_keyboard_break(DWORD event) {
   return TRUE;
 }
 
-// A write of `bytes` to a file handle (a disk file, a pipe, NUL), repeated until every byte is
-// out: WriteFile may take fewer bytes than offered (a pipe opened for overlapped or non-blocking
-// use). A call that takes no byte without failing stops the loop as a short write rather than
-// spinning.
+// One WriteFile of `bytes` to a file handle (a disk file, a pipe, NUL).
+Win32Platform::FileWrite write_file_once(void* handle, std::span<const std::uint8_t> bytes) {
+  DWORD put = 0;
+  if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) == 0)
+    return {put, GetLastError()};
+  return {put, 0};
+}
+
+// A write of `bytes` to a file handle, repeated until every byte is out: WriteFile may take fewer
+// bytes than offered (a pipe opened for overlapped or non-blocking use). A failure ends it with
+// its error, also when that call or an earlier one took part of the bytes. A call that takes no
+// byte without failing stops the loop as a short write rather than spinning.
 struct Written {
   std::size_t count = 0;
   DWORD error = 0;  // GetLastError of the attempt that failed; 0 when no attempt failed
 };
 
-Written write_file_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
+Written write_file_all(Win32Platform::FileWriter writer, HANDLE handle,
+                       std::span<const std::uint8_t> bytes) {
   Written result;
   while (result.count < bytes.size()) {
-    DWORD put = 0;
-    if (WriteFile(handle, bytes.data() + result.count,
-                  static_cast<DWORD>(bytes.size() - result.count), &put, nullptr) == 0) {
-      result.error = GetLastError();
+    const Win32Platform::FileWrite attempt = writer(handle, bytes.subspan(result.count));
+    if (attempt.error != 0) {
+      result.error = attempt.error;
       break;
     }
-    if (put == 0) break;
-    result.count += put;
+    if (attempt.taken == 0) break;
+    result.count += attempt.taken;
   }
   return result;
 }
@@ -149,8 +157,11 @@ constexpr SIZE_T reader_stack = 64 * 1024;
 
 }  // namespace
 
-Win32Platform::Win32Platform() noexcept
-    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+Win32Platform::Win32Platform() noexcept : Win32Platform(write_file_once) {}
+
+Win32Platform::Win32Platform(FileWriter writer) noexcept
+    : file_writer_(writer),
+      input_(GetStdHandle(STD_INPUT_HANDLE)),
       output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       error_(GetStdHandle(STD_ERROR_HANDLE)),
       input_is_console_(is_console(input_)),
@@ -280,7 +291,7 @@ TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t>
   if (handle == handle_output) write_held_raw_bytes();
   const Written put = handle == handle_output && output_is_console_
                           ? write_console_all(system_handle, source)
-                          : write_file_all(system_handle, source);
+                          : write_file_all(file_writer_, system_handle, source);
   if (put.error != 0) return failure(put.error);
   return {static_cast<std::uint16_t>(put.count), 0};
 }
@@ -292,7 +303,8 @@ bool Win32Platform::is_device(Handle handle) {
 // One byte to standard output, and the bytes of a report to standard error: complete writes
 // that deliver no break. A console's raw bytes wait for the end of their line.
 bool Win32Platform::write_raw_byte(std::uint8_t byte) {
-  if (!output_is_console_) return write_file_all(output_, std::span(&byte, 1)).count == 1;
+  if (!output_is_console_)
+    return write_file_all(file_writer_, output_, std::span(&byte, 1)).count == 1;
   return !raw_line_.hold(byte) || write_held_raw_bytes();
 }
 
@@ -306,7 +318,7 @@ void Win32Platform::write_diagnostic(std::span<const std::uint8_t> bytes) {
   if (error_is_console_) {
     write_console_all(error_, bytes);
   } else {
-    write_file_all(error_, bytes);
+    write_file_all(file_writer_, error_, bytes);
   }
 }
 
@@ -461,7 +473,8 @@ bool write_command_text(std::FILE* stream, std::string_view text) {
                         static_cast<int>(bytes.size()), replacement, nullptr);
     wanted = bytes.size();
     put = write_file_all(
-        handle, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        write_file_once, handle,
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   if (put.count == wanted) return true;
   errno = errno_of(put.error);
