@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The console harness tells the emulator's own faults from the program's: a case whose run ends
 # in the loader's assertion (status 127 and "Inconsistency detected by ld.so"), or in the command
-# interpreter not finding the program (status 49 and "Can't recognize") or not starting it
-# (status 1 and "ShellExecuteEx failed"), is run once more, and passes when that run does; the
-# status without the message, or the fault in the second run too, fails the case.
+# interpreter not finding a program (its "Can't recognize" message, whatever the status) or not
+# starting it (status 1 and "ShellExecuteEx failed"), is run once more, and passes when that run
+# does; the status without the message, or the fault in the second run too, fails the case.
 #
 #   win32_console_retry_test.sh CONSOLE_TEST CASES MCPI_EXE EVENTS_EXE EMULATOR...
 #
@@ -69,7 +69,8 @@ done <<'EOF'
 assertion_once_is_run_again | 1 | 127 | assertion | 0 | loader failed its own assertion (status 127); running the case once more
 assertion_twice_fails       | 2 | 127 | assertion | 1 | FAIL: letters
 status_127_alone_fails      | 1 | 127 | none      | 1 | FAIL: letters
-not_found_once_is_run_again | 1 | 49  | not-found | 0 | did not find the program (status 49); running the case once more
+not_found_once_is_run_again | 1 | 49  | not-found | 0 | did not find a program (status 49); running the case once more
+not_found_then_status_0     | 1 | 0   | not-found | 0 | did not find a program (status 0); running the case once more
 not_found_twice_fails       | 2 | 49  | not-found | 1 | FAIL: letters
 status_49_alone_fails       | 1 | 49  | none      | 1 | FAIL: letters
 assertion_message_with_49   | 1 | 49  | assertion | 1 | FAIL: letters
