@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "estimator/random_source.hpp"
+#include "platform/command_text.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -54,7 +55,11 @@ const char* const help_text =
     "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
     "command line; Ctrl-C ends the program by its signal.\n"
     "\n"
+#ifdef _WIN32
+    "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
+#else
     "The manual: man mcpi\n";
+#endif
 
 const char* const version_text =
     "mcpi " MCPI_VERSION
@@ -191,7 +196,7 @@ ComplaintText text_of(Complaint complaint) {
 
 // A refusal that standard error does not take is not reported further: the status says it.
 void put(std::FILE* stream, std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
+  static_cast<void>(write_command_text(stream, text));
 }
 
 }  // namespace
