@@ -48,17 +48,6 @@ export function drawPoints(canvas, points) {
   g.stroke();
 }
 
-// The n at which the running estimate is shown: about `count` of them, evenly spread on a log
-// scale from 1 to n, each once, n itself the last.
-export function sampleCounts(n, count) {
-  const counts = new Set();
-  for (let j = 0; j < count; ++j) {
-    counts.add(Math.min(n, Math.max(1, Math.round(Math.exp((Math.log(n) * j) / (count - 1))))));
-  }
-  counts.add(n);
-  return [...counts].sort((a, b) => a - b);
-}
-
 // Pixel space of the estimate plot for samples [{n, hits}] of a run of n points.
 export function estimateGeometry(canvas, samples, n) {
   const left = 52;

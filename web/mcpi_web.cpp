@@ -1,7 +1,7 @@
 // What the page computes beside the program, for its picture of a run: the seed that a command
 // line gives, the seed of a clock reading, the N that the program read from the typed lines, the
-// run's first points as the generator made them and the classifier decided them, and the hit count
-// after any number of points. Each is the program's own code; the page calls them in an instance of
+// run's first points as the generator made them and the classifier decided them, the numbers of
+// points of the running estimate, and the hit count after any number of points. Each is the program's own code; the page calls them in an instance of
 // the module of its own, beside the instance that runs the program.
 #include <emscripten.h>
 
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/command_line.hpp"
+#include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
@@ -77,6 +78,16 @@ EMSCRIPTEN_KEEPALIVE void mcpi_web_points(std::uint32_t seed, std::uint32_t coun
     y_seeds[i] = next_seed(rand_seed);
     inside[i] = point_inside_exact(x_seeds[i]) ? 1 : 0;
   }
+}
+
+// The numbers of points at which the running estimate of a run of n points is shown: those of
+// `mcpi --series=k`, min(k, n) of them into values. Returns their count.
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_series(std::int32_t n, std::int32_t k,
+                                                  std::int32_t* values) {
+  SeriesPoints points(n, k);
+  for (std::int32_t i = 0; i < points.size(); ++i)
+    values[i] = points.next();
+  return points.size();
 }
 
 // The hits among the first n points of the run from rand_seed = seed.

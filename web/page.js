@@ -3,11 +3,11 @@
 
 import { Terminal } from "./console.js";
 import {
-  drawEstimate, drawPoints, estimateGeometry, pointsGeometry, sampleCounts,
+  drawEstimate, drawPoints, estimateGeometry, pointsGeometry,
 } from "./figures.js";
 
 const maxPoints = 20000;  // the most points the picture shows
-const curveSamples = 300; // about this many n on the running estimate
+const curveSamples = 300; // this many n on the running estimate, as mcpi --series=300 gives
 const resultLine = /PI=[ 0-9.-]{15}\r\n/;
 
 const byId = (id) => document.getElementById(id);
@@ -169,9 +169,15 @@ async function showRun(run) {
     inside: h.HEAPU8.slice(at + 8 * count, at + 9 * count),
   };
   h._free(at);
-  const samples = n >= 1
-    ? sampleCounts(n, curveSamples).map((k) => ({ n: k, hits: h._mcpi_web_hits(seed, k) }))
-    : [];
+  const samples = [];
+  if (n >= 1) {
+    const values = h._malloc(4 * curveSamples);
+    const length = h._mcpi_web_series(n, curveSamples, values);
+    for (const k of h.HEAP32.slice(values >> 2, (values >> 2) + length)) {
+      samples.push({ n: k, hits: h._mcpi_web_hits(seed, k) });
+    }
+    h._free(values);
+  }
 
   if (run !== current) return;
   const pointsCanvas = byId("points");

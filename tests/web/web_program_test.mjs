@@ -219,4 +219,18 @@ test("helpers: seed, N, points and hits as the program makes them", async (t) =>
       assert.equal(h._mcpi_web_hits(seed, n), running[n], `${seed} ${n}`);
     }
   });
+
+  await t.test("the n of the running estimate, as mcpi --series gives them", () => {
+    const at = h._malloc(4 * 300);
+    const series = (n, k) => [...h.HEAP32.slice(at >> 2, (at >> 2) + h._mcpi_web_series(n, k, at))];
+    // 100^(i/6) rounded up: 1, 2.15, 4.64, 10, 21.5, 46.4, 100.
+    assert.deepEqual(series(100, 7), [1, 3, 5, 10, 22, 47, 100]);
+    assert.deepEqual(series(5, 300), [1, 2, 3, 4, 5]);
+    const large = series(2147483647, 300);
+    assert.equal(large.length, 300);
+    assert.equal(large[0], 1);
+    assert.equal(large[299], 2147483647);
+    for (let i = 1; i < 300; ++i) assert.ok(large[i] > large[i - 1], `value ${i}`);
+    h._free(at);
+  });
 });
