@@ -1,19 +1,18 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
 // only standard input and the clock. The command line can ask for help, the version, or a
-// fixed seed (command_line.hpp); a run without arguments is the dialogue alone. A page hands
-// the program the arguments of its seed field.
+// fixed seed (command_line.hpp); a run without arguments is the dialogue alone.
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
 #include "cli/command_line.hpp"
+#include "cli/program_variables.hpp"
 #include "estimator/estimator.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
-mcpi::EstimatorVariables variables;
 
 // Writes text to standard output; status 0, or 1 with a line on standard error when the text
 // cannot be written.
@@ -30,6 +29,8 @@ int answer(const char* text) {
 }
 }  // namespace
 
+mcpi::EstimatorVariables mcpi::program_variables;
+
 int main(int argc, char** argv) {
   const mcpi::CommandLine command =
       mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
@@ -44,5 +45,5 @@ int main(int argc, char** argv) {
     case mcpi::CommandLine::Action::run:
       break;
   }
-  mcpi::run_estimator(runtime, variables, command.seed);
+  mcpi::run_estimator(runtime, mcpi::program_variables, command.seed);
 }
