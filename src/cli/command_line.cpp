@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "estimator/random_source.hpp"
+#include "platform/command_text.hpp"
 
 #ifndef MCPI_VERSION
 #define MCPI_VERSION "unknown"
@@ -42,7 +43,11 @@ const char* const help_text =
     "system's error number of a refused read or write. After an error the\n"
     "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
     "\n"
+#ifdef _WIN32
+    "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
+#else
     "The manual: man mcpi\n";
+#endif
 
 const char* const version_text =
     "mcpi " MCPI_VERSION
@@ -139,7 +144,7 @@ ComplaintText text_of(Complaint complaint) {
 
 // A refusal that standard error does not take is not reported further: the status says it.
 void put(std::FILE* stream, std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
+  static_cast<void>(write_command_text(stream, text));
 }
 
 }  // namespace

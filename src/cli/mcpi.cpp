@@ -8,6 +8,7 @@
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
 #include "estimator/estimator.hpp"
+#include "platform/command_text.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ mcpi::Runtime runtime{platform};
 // Writes text to standard output; status 0, or 1 with a line on standard error when the text
 // cannot be written.
 int answer(const char* text) {
-  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  if (mcpi::write_command_text(stdout, text)) return 0;
   std::perror("mcpi: standard output");
   return 1;
 }
@@ -32,8 +33,8 @@ int answer(const char* text) {
 mcpi::EstimatorVariables mcpi::program_variables;
 
 int main(int argc, char** argv) {
-  const mcpi::CommandLine command =
-      mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
+  const mcpi::CommandArguments arguments(argc, argv);
+  const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
       finish(answer(mcpi::help_text));

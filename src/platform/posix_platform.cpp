@@ -19,15 +19,14 @@ namespace mcpi {
 namespace {
 
 // The SIGINT handler's only effect. A signal handler reaches no object, so the record of a
-// break is the one piece of state at file scope; a lock-free atomic is safe in the handler.
-std::atomic<bool> keyboard_break_recorded{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// break is the one piece of state at file scope; a lock-free atomic is safe in the handler. It
+// is a word, not a bool: some targets (64-bit RISC-V) have no lock-free atomic byte.
+std::atomic<int> keyboard_break_recorded{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void record_keyboard_break(int) {
-  keyboard_break_recorded.store(true);
+  keyboard_break_recorded.store(1);
 }
-
-constexpr std::size_t max_transfer = 0xFFFF;
 
 sigset_t only(int signal_number) {
   sigset_t set;
@@ -102,7 +101,7 @@ PosixPlatform::~PosixPlatform() {
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::deliver_keyboard_break_if_recorded() {
   if (events_ == nullptr || !catches_interrupt_) return;
-  bool arrived = keyboard_break_recorded.exchange(false);
+  bool arrived = keyboard_break_recorded.exchange(0) != 0;
   if (is_pending(SIGINT)) {
     discard_pending(SIGINT);
     arrived = true;
@@ -112,7 +111,7 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 
 // Whether a break has come that no call has delivered yet.
 bool PosixPlatform::break_waiting() const {
-  return catches_interrupt_ && (keyboard_break_recorded.load() || is_pending(SIGINT));
+  return catches_interrupt_ && (keyboard_break_recorded.load() != 0 || is_pending(SIGINT));
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -262,8 +261,8 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
 TransferResult PosixPlatform::write_shown(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
   while (done < source.size()) {
-    std::array<std::uint8_t, TerminalText::max_form * piece_size> text;
-    std::array<std::uint16_t, piece_size> ends{};  // last text byte of each program byte
+    std::array<std::uint8_t, TerminalText::max_form * transfer_piece> text;
+    std::array<std::uint16_t, transfer_piece> ends{};  // last text byte of each program byte
     std::size_t taken = 0;
     std::size_t length = 0;
     while (done + taken < source.size() && taken < ends.size()) {
@@ -365,7 +364,7 @@ TimeOfDay PosixPlatform::time_of_day() {
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::take_notifications(PlatformEvents& events) {
   events_ = &events;
-  keyboard_break_recorded.store(false);
+  keyboard_break_recorded.store(0);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -405,7 +404,7 @@ void PosixPlatform::give_back_notifications() {
   }
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
   sigaction(SIGXFSZ, &previous_file_size_, nullptr);
-  keyboard_break_recorded.store(false);
+  keyboard_break_recorded.store(0);
   events_ = nullptr;
 }
 

@@ -30,10 +30,10 @@
 //   (it is ending for a break already), the call goes on. A write delivers it only before any of
 //   its bytes went out; once some did, the break ends the write at once as interrupted, and the
 //   next call delivers it. A SIGINT that arrives while no read or write waits is held and
-//   delivered by the next one. From give_back_notifications until the
-//   process ends, SIGINT stays blocked and a further one is dropped. A process started with
-//   SIGINT ignored keeps ignoring it. Writing to a pipe whose reader is gone fails with EPIPE,
-//   and writing past the file size limit with EFBIG, instead of ending the process.
+//   delivered by the next one. From give_back_notifications until the process ends, SIGINT
+//   stays blocked and a further one is dropped. A process started with SIGINT ignored keeps
+//   ignoring it. Writing to a pipe whose reader is gone fails with EPIPE, and writing past the
+//   file size limit with EFBIG, instead of ending the process.
 // - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
 //   failure"), and the call fails with the number returned: 150 + 12 = 162.
 // - time_of_day: the local time of the real-time clock.
@@ -77,12 +77,6 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
-  // The most bytes the platform holds for one call: a terminal read asks the system for no more
-  // (the bytes a line end adds are carried to the next read), and a write to a terminal converts
-  // a piece of this many program bytes at a time. 128 is the size of the program's stream
-  // buffers, so a terminal read gives the streams whole reads of a line.
-  static constexpr std::size_t piece_size = 128;
-
   // What a wait does with a keyboard break: nothing (the report's writes, after the
   // notifications are given back), deliver it (a read, a write before any of its bytes went
   // out), or end the wait and leave it to the next call (a write once part of it went out).
@@ -119,7 +113,7 @@ class PosixPlatform final : public Platform {
   struct sigaction previous_broken_pipe_ {};
   struct sigaction previous_file_size_ {};
   // Bytes of a terminal line that did not fit the previous read.
-  std::array<std::uint8_t, piece_size> carried_{};
+  std::array<std::uint8_t, transfer_piece> carried_{};
   std::uint16_t carried_count_ = 0;
   // Bytes of the form of the next write's first character that an interrupted write showed.
   std::uint8_t shown_ = 0;

@@ -1,6 +1,7 @@
 // syscall_shim: a library preloaded into the program under test that puts a keyboard break or a
 // failing write at one exact system call, so that an instant a user can hit only by chance is
-// the same on every run. MCPI_SHIM chooses the instant:
+// the same on every run. MCPI_SHIM chooses the instant, and may add the words refuse_reopen and
+// hold_read=N, separated by spaces:
 //   break_after_read        SIGINT raised as the first read(2) with bytes returns
 //   discard_before_read     as the first read(2) of a terminal starts, after the wait found the
 //                           typed line, the line is discarded and SIGINT raised, as a Ctrl-C
@@ -10,6 +11,14 @@
 //   short_then_break=K      the first write(2) of more than K bytes takes K, and SIGINT is
 //                           raised as it returns
 //   zero_writes             every write(2) takes nothing and reports no error
+//   refuse_reopen           opening /proc/self/fd/N fails with EACCES, as for another user's
+//                           terminal
+//   hold_read=N             the N-th read(2) of standard input's file, before it starts, waits
+//                           until a SIGINT is pending (at most a second), with SIGINT blocked
+//                           meanwhile and the program's mask given back just before the read, so
+//                           that a break sent at any time during the wait arrives at that
+//                           instant. When MCPI_SHIM_REPORT_FD names a descriptor, the shim
+//                           writes to it 'B' when the break came during the wait, 'T' when not.
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
 //
@@ -17,13 +26,17 @@
 // (_FORTIFY_SOURCE, on in hardened builds) would define again.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -42,28 +55,52 @@ struct Script {
   int error_number = 0;
   bool done = false;        // the instant has passed
   bool short_made = false;  // short_then_errno: the short write is made
+  bool refuse_reopen = false;
+  long hold_read = 0;    // the read of standard input's file that waits for a break; 0: none
+  long input_reads = 0;  // reads of standard input's file so far
+  int report_fd = -1;
 };
+
+void parse_word(Script& made, const char* text) {
+  if (std::strcmp(text, "break_after_read") == 0) made.instant = Instant::break_after_read;
+  if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
+  if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
+  if (std::strcmp(text, "refuse_reopen") == 0) made.refuse_reopen = true;
+  const char* prefix = "short_then_errno=";
+  if (std::strncmp(text, prefix, std::strlen(prefix)) == 0) {
+    char* rest = nullptr;
+    made.instant = Instant::short_then_errno;
+    made.short_count = std::strtoul(text + std::strlen(prefix), &rest, 10);
+    made.error_number = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+  }
+  const char* break_prefix = "short_then_break=";
+  if (std::strncmp(text, break_prefix, std::strlen(break_prefix)) == 0) {
+    made.instant = Instant::short_then_break;
+    made.short_count = std::strtoul(text + std::strlen(break_prefix), nullptr, 10);
+  }
+  const char* hold_prefix = "hold_read=";
+  if (std::strncmp(text, hold_prefix, std::strlen(hold_prefix)) == 0)
+    made.hold_read = std::strtol(text + std::strlen(hold_prefix), nullptr, 10);
+}
 
 Script& script() {
   static Script s = [] {
     Script made;
     const char* text = std::getenv("MCPI_SHIM");
     if (text == nullptr) return made;
-    if (std::strcmp(text, "break_after_read") == 0) made.instant = Instant::break_after_read;
-    if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
-    if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
-    const char* prefix = "short_then_errno=";
-    if (std::strncmp(text, prefix, std::strlen(prefix)) == 0) {
-      char* rest = nullptr;
-      made.instant = Instant::short_then_errno;
-      made.short_count = std::strtoul(text + std::strlen(prefix), &rest, 10);
-      made.error_number = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+    char word[64];
+    while (*text != '\0') {
+      const std::size_t length = std::strcspn(text, " ");
+      if (length > 0 && length < sizeof word) {
+        std::memcpy(word, text, length);
+        word[length] = '\0';
+        parse_word(made, word);
+      }
+      text += length;
+      text += std::strspn(text, " ");
     }
-    const char* break_prefix = "short_then_break=";
-    if (std::strncmp(text, break_prefix, std::strlen(break_prefix)) == 0) {
-      made.instant = Instant::short_then_break;
-      made.short_count = std::strtoul(text + std::strlen(break_prefix), nullptr, 10);
-    }
+    if (const char* fd = std::getenv("MCPI_SHIM_REPORT_FD"))
+      made.report_fd = static_cast<int>(std::strtol(fd, nullptr, 10));
     return made;
   }();
   return s;
@@ -74,7 +111,103 @@ F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+bool same_file(int fd, int other) {
+  struct stat a {
+  }, b{};
+  return fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+bool interrupt_pending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
+}
+
+// hold_read: waits with SIGINT blocked until one is pending, at most a second, reports whether
+// it came, and gives the program's mask back, which lets the break in where the program takes
+// it there.
+void hold_for_break(const Script& s) {
+  sigset_t interrupt, before;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+  timespec now{}, until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += 1;
+  bool came = false;
+  do {
+    came = interrupt_pending();
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while (!came && (now.tv_sec < until.tv_sec ||
+                     (now.tv_sec == until.tv_sec && now.tv_nsec < until.tv_nsec)));
+  if (s.report_fd >= 0) {
+    static const auto real_write = next<ssize_t (*)(int, const void*, size_t)>("write");
+    static_cast<void>(real_write(s.report_fd, came ? "B" : "T", 1));
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool refused(const char* path) {
+  const char* reopen = "/proc/self/fd/";
+  if (!script().refuse_reopen || std::strncmp(path, reopen, std::strlen(reopen)) != 0) return false;
+  errno = EACCES;
+  return true;
+}
+
 }  // namespace
+
+// The mode argument, there only when the flags create a file.
+mode_t mode_of(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  static const auto real = next<int (*)(const char*, int, ...)>("open");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  static const auto real = next<int (*)(const char*, int, ...)>("open64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(path, flags, mode);
+}
+
+extern "C" int openat(int at, const char* path, int flags, ...) {
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(at, path, flags, mode);
+}
+
+extern "C" int openat64(int at, const char* path, int flags, ...) {
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(at, path, flags, mode);
+}
+
+// The checked forms that fortified headers call when the flags are not known at compile time.
+extern "C" int __open_2(const char* path, int flags) {
+  static const auto real = next<int (*)(const char*, int)>("__open_2");
+  return refused(path) ? -1 : real(path, flags);
+}
+
+extern "C" int __open64_2(const char* path, int flags) {
+  static const auto real = next<int (*)(const char*, int)>("__open64_2");
+  return refused(path) ? -1 : real(path, flags);
+}
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
@@ -84,6 +217,9 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     tcflush(fd, TCIFLUSH);
     kill(getpid(), SIGINT);
   }
+  if (s.hold_read > 0 && s.input_reads < s.hold_read && same_file(fd, STDIN_FILENO) &&
+      ++s.input_reads == s.hold_read)
+    hold_for_break(s);
   const ssize_t got = real(fd, buffer, count);
   if (s.instant == Instant::break_after_read && !s.done && got > 0) {
     s.done = true;
