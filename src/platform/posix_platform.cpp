@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/script_streams.hpp"
 #include "platform/text_bytes.hpp"
 
 namespace mcpi {
@@ -19,12 +20,13 @@ namespace mcpi {
 namespace {
 
 // The SIGINT handler's only effect. A signal handler reaches no object, so the record of a
-// break is the one piece of state at file scope; a lock-free atomic is safe in the handler.
-std::atomic<bool> keyboard_break_recorded{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// break is the one piece of state at file scope; a lock-free atomic is safe in the handler. It
+// is a word, not a bool: some targets (64-bit RISC-V) have no lock-free atomic byte.
+std::atomic<int> keyboard_break_recorded{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void record_keyboard_break(int) {
-  keyboard_break_recorded.store(true);
+  keyboard_break_recorded.store(1);
 }
 
 sigset_t only(int signal_number) {
@@ -100,7 +102,7 @@ PosixPlatform::~PosixPlatform() {
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::deliver_keyboard_break_if_recorded() {
   if (events_ == nullptr || !catches_interrupt_) return;
-  bool arrived = keyboard_break_recorded.exchange(false);
+  bool arrived = keyboard_break_recorded.exchange(0) != 0;
   if (is_pending(SIGINT)) {
     discard_pending(SIGINT);
     arrived = true;
@@ -110,7 +112,7 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 
 // Whether a break has come that no call has delivered yet.
 bool PosixPlatform::break_waiting() const {
-  return catches_interrupt_ && (keyboard_break_recorded.load() || is_pending(SIGINT));
+  return catches_interrupt_ && (keyboard_break_recorded.load() != 0 || is_pending(SIGINT));
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -363,7 +365,7 @@ TimeOfDay PosixPlatform::time_of_day() {
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::take_notifications(PlatformEvents& events) {
   events_ = &events;
-  keyboard_break_recorded.store(false);
+  keyboard_break_recorded.store(0);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -403,12 +405,20 @@ void PosixPlatform::give_back_notifications() {
   }
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
   sigaction(SIGXFSZ, &previous_file_size_, nullptr);
-  keyboard_break_recorded.store(false);
+  keyboard_break_recorded.store(0);
   events_ = nullptr;
 }
 
 void PosixPlatform::end_process(std::uint8_t status) {
   _exit(status);
+}
+
+void prepare_script_streams() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace mcpi
