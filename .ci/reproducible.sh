@@ -28,7 +28,7 @@ trap 'rm -rf "$scratch"' EXIT
 git clone --quiet --shared --no-checkout . "$scratch/source"
 git -C "$scratch/source" checkout --quiet --detach "$(git rev-parse HEAD)"
 
-# preset KIND, the targets that make its package, and the package's file name pattern.
+# The preset of a package, and the targets that make it.
 preset_of() {
   case $1 in
     deb) echo release ;;
@@ -79,8 +79,8 @@ done
 [ "$failed" -eq 0 ] || exit 1
 
 for kind in "${kinds[@]}"; do
-  first=$(find "$scratch/first/$kind" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
-  second=$(find "$scratch/second/$kind" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
+  first=$(find "$scratch/first/$kind" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \))
+  second=$(find "$scratch/second/$kind" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \))
   if [ -z "$first" ] || [ "$(basename "$first")" != "$(basename "$second")" ]; then
     echo "reproducible: $kind: the packages are '$first' and '$second'" >&2
     failed=1
