@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The console harness tells the emulator's own faults from the program's: a case whose run ends
-# in the loader's assertion (status 127 and "Inconsistency detected by ld.so") or in the command
-# interpreter not finding the program (status 49 and "Can't recognize") is run once more, and
-# passes when that run does; the status without the message, or the fault in the second run
-# too, fails the case.
+# in the loader's assertion (status 127 and "Inconsistency detected by ld.so"), or in the command
+# interpreter not finding a program (its "Can't recognize" message, whatever the status) or not
+# starting it (status 1 and "ShellExecuteEx failed"), is run once more, and passes when that run
+# does; the status without the message, or the fault in the second run too, fails the case.
 #
 #   win32_console_retry_test.sh CONSOLE_TEST CASES MCPI_EXE EVENTS_EXE EMULATOR...
 #
@@ -38,6 +38,8 @@ chmod +x "$scratch/stand-in"
 readonly assertion="Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion \`i < nloaded' failed!"
 
 readonly not_found="Can't recognize 'Z:\\mcpi.exe' as an internal or external command, or batch script."
+readonly not_started="Application could not be started, or no application associated with the specified file.
+ShellExecuteEx failed: Internal error."
 
 failed=0
 # name | runs that end in the fault | their status | the fault's message | the harness's exit
@@ -48,6 +50,7 @@ while IFS='|' read -r name faulty status message want_exit want_log; do
   case $message in
     assertion) message=$assertion ;;
     not-found) message=$not_found ;;
+    not-started) message=$not_started ;;
     *) message="" ;;
   esac
   rm -f "$scratch/runs"
@@ -66,9 +69,13 @@ done <<'EOF'
 assertion_once_is_run_again | 1 | 127 | assertion | 0 | loader failed its own assertion (status 127); running the case once more
 assertion_twice_fails       | 2 | 127 | assertion | 1 | FAIL: letters
 status_127_alone_fails      | 1 | 127 | none      | 1 | FAIL: letters
-not_found_once_is_run_again | 1 | 49  | not-found | 0 | did not find the program (status 49); running the case once more
+not_found_once_is_run_again | 1 | 49  | not-found | 0 | did not find a program (status 49); running the case once more
+not_found_then_status_0     | 1 | 0   | not-found | 0 | did not find a program (status 0); running the case once more
 not_found_twice_fails       | 2 | 49  | not-found | 1 | FAIL: letters
 status_49_alone_fails       | 1 | 49  | none      | 1 | FAIL: letters
 assertion_message_with_49   | 1 | 49  | assertion | 1 | FAIL: letters
+not_started_once_is_run_again | 1 | 1 | not-started | 0 | could not start the program (status 1); running the case once more
+not_started_twice_fails     | 2 | 1   | not-started | 1 | FAIL: letters
+status_1_alone_fails        | 1 | 1   | none      | 1 | FAIL: letters
 EOF
 exit "$failed"
