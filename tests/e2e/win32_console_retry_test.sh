@@ -2,8 +2,10 @@
 # The console harness tells the emulator's own faults from the program's: a case whose run ends
 # in the loader's assertion (status 127 and "Inconsistency detected by ld.so"), or in the command
 # interpreter not finding a program (its "Can't recognize" message, whatever the status) or not
-# starting it (status 1 and "ShellExecuteEx failed"), is run once more, and passes when that run
-# does; the status without the message, or the fault in the second run too, fails the case.
+# starting it (status 1 and "ShellExecuteEx failed"), or in its client losing its server ("wine
+# client error:"), is run once more, and passes when that run does; the status without the
+# message, or the fault in the second run too, fails the case. So does a run that ends with
+# status 1 or 6 and leaves the screen empty, the emulator giving the program no console.
 #
 #   win32_console_retry_test.sh CONSOLE_TEST CASES MCPI_EXE EVENTS_EXE EMULATOR...
 #
@@ -29,8 +31,9 @@ shift 4
 runs=$(($(cat "$runs_file" 2>/dev/null || echo 0) + 1))
 echo "$runs" >"$runs_file"
 [ "$runs" -le "$faulty" ] || exec "$@"
-"$@" || true
-[ -z "$message" ] || echo "$message" >&2
+# "-": the program does not start, and the screen stays empty.
+[ "$message" = - ] || "$@" || true
+[ -z "$message" ] || [ "$message" = - ] || echo "$message" >&2
 exit "$status"
 EOF
 chmod +x "$scratch/stand-in"
@@ -40,6 +43,7 @@ readonly assertion="Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: As
 readonly not_found="Can't recognize 'Z:\\mcpi.exe' as an internal or external command, or batch script."
 readonly not_started="Application could not be started, or no application associated with the specified file.
 ShellExecuteEx failed: Internal error."
+readonly client_error="wine client error:4d4: sendmsg: Socket operation on non-socket"
 
 failed=0
 # name | runs that end in the fault | their status | the fault's message | the harness's exit
@@ -51,6 +55,8 @@ while IFS='|' read -r name faulty status message want_exit want_log; do
     assertion) message=$assertion ;;
     not-found) message=$not_found ;;
     not-started) message=$not_started ;;
+    client-error) message=$client_error ;;
+    no-console) message=- ;;
     *) message="" ;;
   esac
   rm -f "$scratch/runs"
@@ -77,5 +83,10 @@ assertion_message_with_49   | 1 | 49  | assertion | 1 | FAIL: letters
 not_started_once_is_run_again | 1 | 1 | not-started | 0 | could not start the program (status 1); running the case once more
 not_started_twice_fails     | 2 | 1   | not-started | 1 | FAIL: letters
 status_1_alone_fails        | 1 | 1   | none      | 1 | FAIL: letters
+client_error_once_is_run_again | 1 | 106 | client-error | 0 | client failed to reach its server (status 106); running the case once more
+client_error_twice_fails    | 2 | 106 | client-error | 1 | FAIL: letters
+no_console_once_is_run_again | 1 | 6 | no-console | 0 | no usable console (status 6, an empty screen); running the case once more
+no_console_twice_fails      | 2 | 1   | no-console | 1 | FAIL: letters
+empty_screen_status_106_fails | 1 | 106 | no-console | 1 | FAIL: letters
 EOF
 exit "$failed"
