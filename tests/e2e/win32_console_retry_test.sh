@@ -45,9 +45,27 @@ readonly not_started="Application could not be started, or no application associ
 ShellExecuteEx failed: Internal error."
 readonly client_error="wine client error:4d4: sendmsg: Socket operation on non-socket"
 
-failed=0
+# check_row NAME FAULTY STATUS MESSAGE WANT_EXIT WANT_LOG EMULATOR...: one row, the harness with
+# the stand-in; its verdict in $scratch/NAME.verdict.
+check_row() {
+  local name=$1 faulty=$2 status=$3 message=$4 want_exit=$5 want_log=$6 exit_status=0
+  shift 6
+  bash "$console_test" "$cases" letters "$mcpi" "$events" "$scratch/stand-in" \
+    "$scratch/$name.runs" "$faulty" "$status" "$message" "$@" >"$scratch/$name.log" 2>&1 ||
+    exit_status=$?
+  if [ "$exit_status" != "$want_exit" ] || ! grep -qF -- "$want_log" "$scratch/$name.log"; then
+    {
+      echo "FAIL: $name: exit status $exit_status, expected $want_exit and '$want_log'; log:"
+      cat "$scratch/$name.log"
+    } >"$scratch/$name.verdict"
+  else
+    echo "$name: passed" >"$scratch/$name.verdict"
+  fi
+}
+
 # name | runs that end in the fault | their status | the fault's message | the harness's exit
-# status | a line of its log
+# status | a line of its log. The rows run four at a time.
+names=()
 while IFS='|' read -r name faulty status message want_exit want_log; do
   name=$(trim "$name") faulty=$(trim "$faulty") status=$(trim "$status")
   message=$(trim "$message") want_exit=$(trim "$want_exit") want_log=$(trim "$want_log")
@@ -59,18 +77,9 @@ while IFS='|' read -r name faulty status message want_exit want_log; do
     no-console) message=- ;;
     *) message="" ;;
   esac
-  rm -f "$scratch/runs"
-  exit_status=0
-  bash "$console_test" "$cases" letters "$mcpi" "$events" \
-    "$scratch/stand-in" "$scratch/runs" "$faulty" "$status" "$message" "$@" >"$scratch/log" 2>&1 ||
-    exit_status=$?
-  if [ "$exit_status" != "$want_exit" ] || ! grep -qF -- "$want_log" "$scratch/log"; then
-    echo "FAIL: $name: exit status $exit_status, expected $want_exit and '$want_log'; log:" >&2
-    cat "$scratch/log" >&2
-    failed=1
-  else
-    echo "$name: passed"
-  fi
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n || true; done
+  check_row "$name" "$faulty" "$status" "$message" "$want_exit" "$want_log" "$@" &
 done <<'EOF'
 assertion_once_is_run_again | 1 | 127 | assertion | 0 | loader failed its own assertion (status 127); running the case once more
 assertion_twice_fails       | 2 | 127 | assertion | 1 | FAIL: letters
@@ -89,4 +98,15 @@ no_console_once_is_run_again | 1 | 6 | no-console | 0 | no usable console (statu
 no_console_twice_fails      | 2 | 1   | no-console | 1 | FAIL: letters
 empty_screen_status_106_fails | 1 | 106 | no-console | 1 | FAIL: letters
 EOF
+wait
+
+failed=0
+for name in "${names[@]}"; do
+  if grep -q '^FAIL' "$scratch/$name.verdict"; then
+    cat "$scratch/$name.verdict" >&2
+    failed=1
+  else
+    cat "$scratch/$name.verdict"
+  fi
+done
 exit "$failed"
