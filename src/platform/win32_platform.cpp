@@ -1,9 +1,8 @@
 #include "platform/win32_platform.hpp"
 
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "platform/command_text.hpp"
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
+#include "platform/script_streams.hpp"
 #include "platform/win32_error.hpp"
 
 // The C run-time's own reader of the UTF-16 command line, which a program whose entry point is
@@ -479,6 +479,11 @@ bool write_command_text(std::FILE* stream, std::string_view text) {
   if (put.count == wanted) return true;
   errno = errno_of(put.error);
   return false;
+}
+
+void prepare_script_streams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace mcpi
