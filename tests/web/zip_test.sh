@@ -29,7 +29,7 @@ root=$scratch/unpacked/mcpi-$version-web
 [ -d "$root" ] || fail "the package holds no folder mcpi-$version-web"
 
 files=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-expected="console.js figures.js index.html mcpi.js mcpi.wasm page.js style.css "
+expected="console.js figures.js icon.svg index.html manifest.webmanifest mcpi-wasm.js mcpi.js page.js style.css sw.js "
 [ "$files" = "$expected" ] || fail "the folder holds '$files', expected '$expected'"
 
 bytes=$(cat "$root"/* | wc -c)
