@@ -8,6 +8,7 @@
 set -eu
 
 . "$(dirname "$0")/../support/harness.sh"
+. "$(dirname "$0")/../package/result_check.sh"
 
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
 cpack=$1
@@ -20,6 +21,7 @@ scratch_folder web-zip
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
 zip=$scratch/out/mcpi-$version-web.zip
 [ -f "$zip" ] || fail "no mcpi-$version-web.zip in: $(ls "$scratch/out")"
+check_sorted_entries "$zip"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
