@@ -60,6 +60,11 @@ if(MCPI_BUILD_TESTS)  # AUTO and ON both look for it
         if(TARGET ${lib} AND NOT TARGET GTest::${lib})
           add_library(GTest::${lib} ALIAS ${lib})
         endif()
+        # The framework is not what the tests test: compiled lightly optimised, in half the
+        # time of the build type's flags, which come first on the command line.
+        if(TARGET ${lib})
+          target_compile_options(${lib} PRIVATE -O1)
+        endif()
       endforeach()
       set(mcpi_gtest_found TRUE)
     endif()
