@@ -135,8 +135,9 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
 });
 
 test("loading: a line from the first paint; a missing file or WebAssembly is said plainly", async (t) => {
-  await t.test("a slow link", async () => {
+  await t.test("a slow link", async (t) => {
     const slow = await serve(pageDir, { delay: { "mcpi-wasm.js": 1500 } });
+    t.after(() => slow.close());
     const page = await browser.newPage();
     page.errors = [];
     // What the console holds at the first frame it is in.
@@ -152,16 +153,15 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
     assert.equal(await page.evaluate(() => window.firstFrame), "Loading the program…");
     await page.waitForFunction(() => document.body.dataset.promptWritten);
     assert.equal(await consoleText(page), model.prompt);
-    slow.close();
     await finish(page, "loading");
   });
   for (const file of ["mcpi-wasm.js", "mcpi.js", "page.js"]) {
-    await t.test(`${file} missing`, async () => {
+    await t.test(`${file} missing`, async (t) => {
       const broken = await serve(pageDir, { missing: [file] });
+      t.after(() => broken.close());
       const page = await openPage(broken.url, { wait: false });
       await page.waitForFunction(() => document.body.dataset.failed);
       assert.equal(await consoleText(page), `The page cannot start: ${file} did not load. Reload the page to try again.`);
-      broken.close();
       await finish(page, `missing-${file}`);
     });
   }
