@@ -65,22 +65,35 @@ async function insertText(page, text, unidentified = false) {
   }
 }
 
-test("a phone: N typed by an IME, by keyCode-229 keys; the Ctrl-C and Ctrl-Z keys", async (t) => {
+// Puts text on the clipboard as a person would: selected in another page and copied there.
+async function copyElsewhere(on, text) {
+  const other = await on.newPage();
+  await other.setContent("<textarea id=t></textarea>");
+  await other.$eval("#t", (e, text) => { e.value = text; e.focus(); e.select(); }, text);
+  await other.keyboard.down("Control");
+  await other.keyboard.press("KeyC");
+  await other.keyboard.up("Control");
+  await other.close();
+}
+
+test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ctrl-Z keys", async (t) => {
   const cases = [
     { name: "insertText", type: (page) => insertText(page, "1000") },
     { name: "keyCode 229", type: (page) => insertText(page, "1000", true) },
-    // Paste with a line end types the line and Enter. Only Chromium hands a page's own paste
-    // event its data; Firefox gives it an empty one.
-    { name: "paste", only: "chromium", type: (page) => page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData("text/plain", "1000\n");
-      document.activeElement.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }), entered: true },
+    // A paste with a line end types the line and Enter.
+    { name: "paste", before: () => copyElsewhere(phoneBrowser, "1000\n"), entered: true, type: async (page) => {
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyV");
+      await page.keyboard.up("Control");
+    } },
   ];
   for (const c of cases) {
-    await t.test(c.name, { skip: c.only && c.only !== browserName }, async () => {
+    await t.test(c.name, async () => {
+      await c.before?.();
       const page = await openPage(server.url + "?seed=42", { viewport: phone, on: phoneBrowser });
-      await page.tap("#output");  // the keyboard opens on the line
+      // A tap on the console, the field not focused yet, puts the caret (and the keyboard) there.
+      await page.$eval("#line", (e) => e.blur());
+      await page.tap("#output");
       assert.equal(await page.evaluate(() => document.activeElement.id), "line");
       await c.type(page);
       if (!c.entered) await page.keyboard.press("Enter");
@@ -89,16 +102,25 @@ test("a phone: N typed by an IME, by keyCode-229 keys; the Ctrl-C and Ctrl-Z key
       await finish(page, `phone-${c.name.replace(/ /g, "-")}`);
     });
   }
-  await t.test("the keys", async () => {
-    const page = await openPage(server.url, { viewport: phone, on: phoneBrowser });
-    assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "flex");
-    await page.tap("#key-eot");
-    await page.tap("#key-break");
-    assert.equal(await status(page), 255);
-    assert.equal(await consoleText(page), `${model.prompt}^C\n`);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "line");
-    await finish(page, "phone-keys");
-  });
+  // The keys beside the console: Ctrl-Z types the end-of-text character, Ctrl-C is the break and
+  // drops the line being typed; the caret stays in the line, so the keyboard stays open.
+  const keys = [
+    { name: "Ctrl-Z key", key: "#key-eot", typed: "", enter: true, shown: "^Z\nRuntime error 200 at 0000:0131.\n", status: 200 },
+    { name: "Ctrl-C key", key: "#key-break", typed: "12", shown: "^C\n", status: 255 },
+  ];
+  for (const c of keys) {
+    await t.test(c.name, async () => {
+      const page = await openPage(server.url, { viewport: phone, on: phoneBrowser });
+      assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "flex");
+      await insertText(page, c.typed);
+      await page.tap(c.key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "line");
+      if (c.enter) await page.keyboard.press("Enter");
+      assert.equal(await status(page), c.status);
+      assert.equal(await consoleText(page), `${model.prompt}${c.shown}`);
+      await finish(page, `phone-${c.name.replace(/ /g, "-")}`);
+    });
+  }
   await t.test("no keys with a hardware keyboard", async () => {
     const page = await openPage();
     assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "none");
