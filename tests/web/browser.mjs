@@ -20,9 +20,9 @@ const types = {
  * Serves the files of `folder`, nothing else and no special headers; `requests` lists every
  * path asked for. `missing` names files answered with 404; `delay` holds a file's answer back
  * that many milliseconds; `port` 0 is any free port. close() ends every connection too, as a
- * network that goes away.
+ * network that goes away. `headers` are sent with every answer.
  */
-export async function serve(folder, { missing = [], delay = {}, port = 0 } = {}) {
+export async function serve(folder, { missing = [], delay = {}, port = 0, headers = {} } = {}) {
   const requests = [];
   const sockets = new Set();
   const server = createServer(async (request, response) => {
@@ -35,7 +35,7 @@ export async function serve(folder, { missing = [], delay = {}, port = 0 } = {})
       const body = await readFile(file);
       const wait = delay[path.basename(file)];
       if (wait) await new Promise((resolve) => setTimeout(resolve, wait));
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream", ...headers });
       response.end(body);
     } catch {
       response.writeHead(404);

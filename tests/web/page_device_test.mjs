@@ -187,6 +187,17 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
       await finish(page, `missing-${file}`);
     });
   }
+  // A host whose policy lets scripts run but not WebAssembly compile.
+  await t.test("WebAssembly refused", async (t) => {
+    const strict = await serve(pageDir, { headers: { "Content-Security-Policy": "script-src 'self' 'unsafe-inline'" } });
+    t.after(() => strict.close());
+    const page = await openPage(strict.url, { wait: false });
+    await page.waitForFunction(() => document.body.dataset.failed);
+    const text = await consoleText(page);
+    assert.match(text, /^The program cannot run where the page was opened: [^\n]*\S[^.]\. Serve the page's folder from a web server, or open it in another browser\.$/);
+    // The browser may report the refusal as an error of the page as well.
+    await finish(page, "webassembly-refused", page.errors);
+  });
   await t.test("no WebAssembly", async () => {
     const page = await browser.newPage();
     page.errors = [];
