@@ -78,9 +78,9 @@ export const browsers = ["chromium", "firefox"];
  * sandbox only as root, where it refuses to start with it, and reaches for no network of its
  * own. Firefox gets a fresh profile from puppeteer; what Chromium emulates per page, Firefox
  * takes from that profile's preferences: `touch`, a touch screen and no hardware pointer;
- * `dark`, the dark colour scheme.
+ * `dark`, the dark colour scheme; `forced`, forced colours.
  */
-export function launch(name, { touch = false, dark = false } = {}) {
+export function launch(name, { touch = false, dark = false, forced = false } = {}) {
   if (name === "chromium") {
     const args = ["--headless=new", "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--no-first-run"];
@@ -92,6 +92,7 @@ export function launch(name, { touch = false, dark = false } = {}) {
     const prefs = {};
     if (touch) Object.assign(prefs, { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 });
     if (dark) Object.assign(prefs, { "layout.css.prefers-color-scheme.content-override": 0 });
+    if (forced) Object.assign(prefs, { "browser.display.document_color_use": 2 });
     return puppeteer.launch({ browser: "firefox", executablePath: findProgram(["firefox-esr", "firefox"]),
                               headless: true, defaultViewport: null, extraPrefsFirefox: prefs });
   }

@@ -25,11 +25,30 @@ const server = await serve(pageDir);
 // Firefox takes a touch screen and a colour scheme from its preferences, set when it starts.
 const browser = await launch(browserName);
 const phoneBrowser = browserName === "firefox" ? await launch(browserName, { touch: true }) : browser;
+const schemeBrowsers = new Map([["light", browser]]);
 test.after(async () => {
-  await browser.close();
-  if (phoneBrowser !== browser) await phoneBrowser.close();
+  for (const other of new Set([browser, phoneBrowser, ...schemeBrowsers.values()])) await other.close();
   server.close();
 });
+
+// A new page in the colour scheme `scheme` (light, dark or forced colours), not yet loaded.
+async function schemePage(scheme) {
+  if (!schemeBrowsers.has(scheme)) {
+    schemeBrowsers.set(scheme, browserName === "firefox"
+      ? await launch(browserName, { [scheme]: true }) : browser);
+  }
+  const page = await schemeBrowsers.get(scheme).newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  if (browserName === "chromium") {
+    const features = { light: [{ name: "prefers-color-scheme", value: "light" }],
+                       dark: [{ name: "prefers-color-scheme", value: "dark" }],
+                       forced: [{ name: "forced-colors", value: "active" }] }[scheme];
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features });
+  }
+  return page;
+}
 
 async function openPage(url = server.url, { viewport = { width: 1100, height: 900 }, on = browser, wait = true } = {}) {
   const page = await on.newPage();
@@ -277,18 +296,16 @@ test("offline after one visit, installable, a new version replaces the cache", a
 
 // axe-core's WCAG 2.2 A and AA rules, in the page's states, light and dark.
 test("accessibility: no axe violations at load, after a run, after an error, light and dark", async (t) => {
-  const darkBrowser = browserName === "firefox" ? await launch(browserName, { dark: true }) : browser;
-  t.after(async () => { if (darkBrowser !== browser) await darkBrowser.close(); });
-  const states = [
-    { name: "load", act: async () => {} },
-    { name: "run", act: async (page) => {
+  const states = {
+    load: async () => {},
+    run: async (page) => {
       await page.keyboard.type("100000");
       await page.keyboard.press("Enter");
       await page.waitForFunction(() => document.body.dataset.shown);
       await page.keyboard.press("Enter");
       await status(page);
-    } },
-    { name: "error", act: async (page) => {
+    },
+    error: async (page) => {
       await page.$eval("#seed", (e) => { e.value = ""; });
       await page.type("#seed", "12:34");
       await page.keyboard.press("Enter");
@@ -296,32 +313,88 @@ test("accessibility: no axe violations at load, after a run, after an error, lig
       await page.keyboard.type("abc");
       await page.keyboard.press("Enter");
       await status(page);
-    } },
-  ];
-  for (const scheme of ["light", "dark"]) {
-    for (const state of states) {
-      await t.test(`${state.name}, ${scheme}`, async () => {
-        const on = scheme === "dark" ? darkBrowser : browser;
-        const page = await on.newPage();
-        page.errors = [];
-        await page.setViewport({ width: 1100, height: 900 });
-        if (scheme === "dark" && browserName === "chromium") {
-          await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-        }
-        await page.goto(server.url);
-        await page.waitForFunction(() => document.body.dataset.promptWritten);
-        assert.equal(await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches), scheme === "dark");
-        await state.act(page);
-        await page.evaluate(axeSource);
-        const violations = await page.evaluate(async () => {
-          const result = await axe.run(document, {
-            runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] },
-          });
-          return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    },
+  };
+  const cases = ["light", "dark"].flatMap((scheme) => Object.keys(states).map((state) => [state, scheme]));
+  for (const [state, scheme] of cases) {
+    await t.test(`${state}, ${scheme}`, async () => {
+      const page = await schemePage(scheme);
+      await page.setViewport({ width: 1100, height: 900 });
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.body.dataset.promptWritten);
+      assert.deepEqual(await page.evaluate(() => [matchMedia("(prefers-color-scheme: dark)").matches,
+                                                  matchMedia("(forced-colors: active)").matches]),
+                       [scheme === "dark", scheme === "forced"]);
+      await states[state](page);
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async () => {
+        const result = await axe.run(document, {
+          runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] },
         });
-        assert.deepEqual(violations, []);
-        await finish(page, `axe-${state.name}-${scheme}`);
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
       });
-    }
+      assert.deepEqual(violations, []);
+      await finish(page, `axe-${state}-${scheme}`);
+    });
+  }
+});
+
+// WCAG's contrast ratio of two sRGB colours [r, g, b].
+function contrast(a, b) {
+  const luminance = (rgb) => {
+    const [r, g, v] = rgb.map((c) => { const s = c / 255; return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * v;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// What the pictures show, read from their pixels, in each colour scheme: the points in colours
+// at 3:1 or more on the picture's background; the running estimate at 3:1 or more; the line at
+// pi, whose label is text in its colour, at 4.5:1 or more. axe reads no canvas.
+test("the pictures' colours against their background, light, dark and in forced colours", async (t) => {
+  for (const scheme of ["light", "dark", "forced"]) {
+    await t.test(scheme, async () => {
+      const page = await schemePage(scheme);
+      await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: 2 });
+      await page.goto(server.url + "?seed=42");
+      await page.waitForFunction(() => document.body.dataset.promptWritten);
+      await page.keyboard.type("100000");
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.body.dataset.shown);
+      const seen = await page.evaluate(() => {
+        const pixels = (id, x, y, w, h) => {
+          const c = document.getElementById(id);
+          const data = c.getContext("2d").getImageData(x ?? 0, y ?? 0, w ?? c.width, h ?? c.height).data;
+          const counts = new Map();
+          for (let i = 0; i < data.length; i += 4) {
+            const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+          }
+          return [...counts].sort((a, b) => b[1] - a[1]).map(([key, count]) => [key.split(",").map(Number), count / (data.length / 4)]);
+        };
+        // The canvases' corners are background; the line at pi is 2 of the canvas's rows at a
+        // pixel density of 2; the curve's middle at the middle of its last step.
+        const { samples } = window.mcpiRun;
+        const [x0, y0] = window.mcpiRun.curvePixel(1, Math.PI);
+        const [a, b] = samples.slice(-2).map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n));
+        return {
+          points: pixels("points"),
+          pointsBackground: pixels("points", 0, 0, 1, 1)[0][0],
+          estimateBackground: pixels("estimate", 0, 0, 1, 1)[0][0],
+          pi: pixels("estimate", Math.round(x0) + 40, 2 * Math.round(y0 / 2), 300, 1)[0][0],
+          curve: pixels("estimate", Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2), 1, 1)[0][0],
+        };
+      });
+      // Each colour that covers 1 % of the points picture or more.
+      const marks = seen.points.filter(([c, share]) => share >= 0.01 && c.join() !== seen.pointsBackground.join());
+      assert.ok(marks.length >= 2, `the points' colours: ${JSON.stringify(seen.points.slice(0, 4))}`);
+      const low = [];
+      for (const [c] of marks) if (contrast(c, seen.pointsBackground) < 3) low.push(`point ${c} on ${seen.pointsBackground}`);
+      if (contrast(seen.curve, seen.estimateBackground) < 3) low.push(`curve ${seen.curve} on ${seen.estimateBackground}`);
+      if (contrast(seen.pi, seen.estimateBackground) < 4.5) low.push(`pi ${seen.pi} on ${seen.estimateBackground}`);
+      assert.deepEqual(low, []);
+      await finish(page, `colours-${scheme}`);
+    });
   }
 });
