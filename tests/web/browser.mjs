@@ -98,3 +98,15 @@ export function launch(name, { touch = false, dark = false, forced = false } = {
   }
   throw new Error(`no browser ${name}`);
 }
+
+// Puts text on the clipboard of `browser` as a person would: selected in another page and copied
+// there.
+export async function copyElsewhere(browser, text) {
+  const other = await browser.newPage();
+  await other.setContent("<textarea id=t></textarea>");
+  await other.$eval("#t", (e, text) => { e.value = text; e.focus(); e.select(); }, text);
+  await other.keyboard.down("Control");
+  await other.keyboard.press("KeyC");
+  await other.keyboard.up("Control");
+  await other.close();
+}

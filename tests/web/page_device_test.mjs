@@ -11,7 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import test from "node:test";
 
-import { launch, serve } from "./browser.mjs";
+import { copyElsewhere, launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
 const [browserName, pageDir, shots] = process.argv.slice(2);
@@ -84,21 +84,17 @@ async function insertText(page, text, unidentified = false) {
   }
 }
 
-// Puts text on the clipboard as a person would: selected in another page and copied there.
-async function copyElsewhere(on, text) {
-  const other = await on.newPage();
-  await other.setContent("<textarea id=t></textarea>");
-  await other.$eval("#t", (e, text) => { e.value = text; e.focus(); e.select(); }, text);
-  await other.keyboard.down("Control");
-  await other.keyboard.press("KeyC");
-  await other.keyboard.up("Control");
-  await other.close();
-}
-
 test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ctrl-Z keys", async (t) => {
   const cases = [
     { name: "insertText", type: (page) => insertText(page, "1000") },
     { name: "keyCode 229", type: (page) => insertText(page, "1000", true) },
+    // An IME's Enter that commits its composition does not end the line.
+    { name: "composition", type: async (page) => {
+      await insertText(page, "10");
+      await page.evaluate(() => document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key: "Enter", keyCode: 229, isComposing: true, bubbles: true, cancelable: true })));
+      await insertText(page, "00");
+    } },
     // A paste with a line end types the line and Enter.
     { name: "paste", before: () => copyElsewhere(phoneBrowser, "1000\n"), entered: true, type: async (page) => {
       await page.keyboard.down("Control");
