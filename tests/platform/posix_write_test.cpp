@@ -1,11 +1,9 @@
 // PosixPlatform's writes against a scripted descriptor. This program is linked with write(2),
 // poll(2) and isatty(3) wrapped (the linker's --wrap), so while a test runs, every call the
-// platform makes on standard output, or on a descriptor of its own for the same file, is
-// answered from the test's script: a descriptor that takes part of a write, answers EAGAIN
-// although poll called it ready, takes nothing, or fails partway. Calls on other descriptors,
-// and all calls outside the tests, go to the system.
+// platform makes on standard output is answered from the test's script: a descriptor that takes
+// part of a write, answers EAGAIN or EINTR, takes nothing, or fails partway. Calls on other
+// descriptors, and all calls outside the tests, go to the system.
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,14 +40,8 @@ struct Script {
 
 Script script;
 
-// Standard output itself, or a descriptor opened anew on the same file.
 bool scripted(int fd) {
-  if (!script.active) return false;
-  if (fd == STDOUT_FILENO) return true;
-  struct stat out {};
-  struct stat other {};
-  return fstat(STDOUT_FILENO, &out) == 0 && fstat(fd, &other) == 0 && out.st_dev == other.st_dev &&
-         out.st_ino == other.st_ino;
+  return script.active && fd == STDOUT_FILENO;
 }
 
 }  // namespace
@@ -118,19 +110,24 @@ class ScriptedOutput : public ::testing::Test {
   std::optional<mcpi::PosixPlatform> platform_;
 };
 
-// A descriptor that says EAGAIN (or is interrupted) after poll called it ready is waited on again
-// and given the rest: every byte goes out once, in order, and each attempt follows a wait.
-TEST_F(ScriptedOutput, RefusalAfterReadyIsWaitedOnAgain) {
+// A descriptor that says EAGAIN (someone made it non-blocking) is waited on with poll and given
+// the rest; a write interrupted by a signal that is no break is given the rest at once. Every
+// byte goes out once, in order.
+TEST_F(ScriptedOutput, RefusedOrInterruptedWriteIsGivenTheRest) {
   const std::string text = "0123456789";
-  for (const int refusal : {EAGAIN, EINTR}) {
-    SCOPED_TRACE(std::strerror(refusal));
-    make_platform(false, {{4, 0}, {0, refusal}, {3, 0}, {0, refusal}});
+  struct Case {
+    int refusal;
+    int polls;
+  };
+  for (const Case c : {Case{EAGAIN, 2}, Case{EINTR, 0}}) {
+    SCOPED_TRACE(std::strerror(c.refusal));
+    make_platform(false, {{4, 0}, {0, c.refusal}, {3, 0}, {0, c.refusal}});
     const mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.count, text.size());
     EXPECT_EQ(script.taken, text);
     EXPECT_EQ(script.writes, 5);
-    EXPECT_EQ(script.polls, script.writes);
+    EXPECT_EQ(script.polls, c.polls);
   }
 }
 
