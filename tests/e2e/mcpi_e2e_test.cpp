@@ -796,9 +796,9 @@ TEST(McpiOnATerminal, KeyboardBreakWhileOutputWaitsOnAStoppedTerminalWritesItOnc
   EXPECT_EQ(screen.size(), line + 21) << screen.substr(line);
 }
 
-// A Ctrl-C that discards the typed line after the wait found it and before the read (the shim
-// does both as the read starts): the read must not wait for another line with the break held,
-// also where the terminal cannot be opened anew through /proc (another user's terminal).
+// A Ctrl-C that discards the typed line as the read starts (the shim does both once the line is
+// there): the read must not wait for another line with the break held, also where the terminal
+// cannot be opened anew through /proc (another user's terminal).
 TEST(McpiOnATerminal, CtrlCThatDiscardsTheLineJustSeenEndsTheRunAtOnce) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
   for (const Proc proc : {Proc::present, Proc::refused}) {

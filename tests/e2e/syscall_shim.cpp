@@ -7,9 +7,9 @@
 //                           there are taken, as another reader of it takes them; on a socket
 //                           the shim then sends "taken" back through it
 //   take_then_break         as take_before_read, then SIGINT raised before the read goes on
-//   discard_before_read     as the first read(2) of a terminal starts, after the wait found the
-//                           typed line, the line is discarded and SIGINT raised, as a Ctrl-C
-//                           just then does
+//   discard_before_read     as the first read(2) of a terminal starts, once the typed line is
+//                           there, the line is discarded and SIGINT raised, as a Ctrl-C just
+//                           then does
 //   short_then_errno=K,E    the first write(2) of more than K bytes takes K, the next one fails
 //                           with errno E; later ones go through
 //   short_then_break=K      the first write(2) of more than K bytes takes K, and SIGINT is
@@ -25,6 +25,7 @@
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -133,6 +134,8 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   Script& s = script();
   if (s.instant == Instant::discard_before_read && !s.done && isatty(fd) == 1) {
     s.done = true;
+    pollfd typed{fd, POLLIN, 0};
+    poll(&typed, 1, -1);
     tcflush(fd, TCIFLUSH);
     kill(getpid(), SIGINT);
   }
