@@ -144,8 +144,8 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Waits until `fd`, which someone made non-blocking, is ready for `events` (or in error, or hung
-| up: the transfer that follows reports that), with breaks let through unless they are held.
+| Waits until `fd` is ready for `events` (or in error, or hung up: the transfer that follows
+| reports that), with breaks let through unless they are held.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
   pollfd descriptor{fd, events, 0};
@@ -238,24 +238,30 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
 /*----------------------------------------------------------------------------------------------
 | Writes all of `bytes` to `fd`: a write(2) may take fewer bytes than offered (a terminal or a
 | pipe with little room, a break during the write), so it is repeated for the rest. Each
-| write(2) waits as long as it must, with breaks let through unless they are held. With
+| attempt first waits in poll(2) until the descriptor takes bytes, then writes, both with breaks
+| let through unless they are held. Waiting in poll rather than in the write keeps a terminal's
+| order: a write shows first the echo of what was typed while the output was stopped. With
 | Breaks::delivered, a break is delivered only while no byte has gone out; after that, and with
-| Breaks::end_wait, it ends the write, interrupted. A break that comes just before a write(2)
-| starts is found when it returns: the bytes it wrote are counted, none is lost or written
-| twice. Returns the bytes written and, when an attempt failed, its errno; a write(2) that
-| takes nothing without an error ends it short.
+| Breaks::end_wait, it ends the write, interrupted. A break that comes just before a wait or a
+| write(2) starts lets it go on until the descriptor takes bytes, which the termination
+| sequence would wait for anyway, and is found when it returns: the bytes written are counted,
+| none is lost or written twice. Returns the bytes written and, when an attempt failed, its
+| errno; a write(2) that takes nothing without an error ends it short.
 *----------------------------------------------------------------------------------------------*/
 PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uint8_t> bytes,
                                                 Breaks breaks) {
   Written result;
+  // Whether a break ends the write here; one delivered and declined lets it go on.
+  const auto ended_by_break = [&] {
+    if (breaks == Breaks::held || !break_waiting()) return false;
+    if (result.count > 0 || breaks == Breaks::end_wait) return result.interrupted = true;
+    deliver_keyboard_break_if_recorded();
+    return false;
+  };
   while (result.count < bytes.size()) {
-    if (breaks != Breaks::held && break_waiting()) {
-      if (result.count > 0 || breaks == Breaks::end_wait) {
-        result.interrupted = true;
-        break;
-      }
-      deliver_keyboard_break_if_recorded();
-    }
+    if (ended_by_break()) break;
+    await_ready(fd, POLLOUT, breaks);
+    if (ended_by_break()) break;
     const auto attempt = [&] {
       return ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
     };
@@ -264,9 +270,7 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
       result.count += static_cast<std::size_t>(put);
     } else if (put == 0) {
       break;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      await_ready(fd, POLLOUT, breaks);
-    } else if (errno != EINTR) {
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
       result.error = errno;
       break;
     }

@@ -4,10 +4,9 @@
 //
 // - is_device: a character special file (a terminal, /dev/null, /dev/full) is a device; a regular
 //   file, a pipe, a socket, or a handle fstat cannot describe is a file.
-// - Waiting: every read and write waits in the read(2) or write(2) itself, on standard input
-//   and output as they are: nothing is opened anew, and the open file that they share with
-//   other processes keeps its flags. A descriptor that someone else made non-blocking is waited
-//   on with poll(2).
+// - Waiting: a read waits in read(2) itself, a write in poll(2) and then in write(2), on
+//   standard input and output as they are: nothing is opened anew, and the open file that they
+//   share with other processes keeps its flags.
 // - read: one read(2). From a terminal a typed line arrives ending in LF and is presented ending
 //   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
 //   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal

@@ -110,24 +110,20 @@ class ScriptedOutput : public ::testing::Test {
   std::optional<mcpi::PosixPlatform> platform_;
 };
 
-// A descriptor that says EAGAIN (someone made it non-blocking) is waited on with poll and given
-// the rest; a write interrupted by a signal that is no break is given the rest at once. Every
-// byte goes out once, in order.
-TEST_F(ScriptedOutput, RefusedOrInterruptedWriteIsGivenTheRest) {
+// A descriptor that says EAGAIN (someone made it non-blocking), or a write interrupted by a
+// signal that is no break, after poll called it ready, is waited on again and given the rest:
+// every byte goes out once, in order, and each attempt follows a wait.
+TEST_F(ScriptedOutput, RefusalAfterReadyIsWaitedOnAgain) {
   const std::string text = "0123456789";
-  struct Case {
-    int refusal;
-    int polls;
-  };
-  for (const Case c : {Case{EAGAIN, 2}, Case{EINTR, 0}}) {
-    SCOPED_TRACE(std::strerror(c.refusal));
-    make_platform(false, {{4, 0}, {0, c.refusal}, {3, 0}, {0, c.refusal}});
+  for (const int refusal : {EAGAIN, EINTR}) {
+    SCOPED_TRACE(std::strerror(refusal));
+    make_platform(false, {{4, 0}, {0, refusal}, {3, 0}, {0, refusal}});
     const mcpi::TransferResult r = platform().write(mcpi::handle_output, bytes_of(text));
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.count, text.size());
     EXPECT_EQ(script.taken, text);
     EXPECT_EQ(script.writes, 5);
-    EXPECT_EQ(script.polls, c.polls);
+    EXPECT_EQ(script.polls, script.writes);
   }
 }
 
