@@ -4,12 +4,14 @@
 #   cpack --config <build>/CPackConfig.cmake  mcpi_<version>-<release>_<arch>.deb
 #
 # The install rules fall into three components:
-#   programs   the two programs, their manual pages and the licence (copyright): everywhere
+#   programs   the two programs, their manual pages, the licence (copyright) and the documents
+#              the README links to (docs/): everywhere
 #   readme     README.md as it is: a plain installation only
 #   debian     README.md.gz, changelog.Debian.gz and the lintian overrides: the package only
 #              (EXCLUDE_FROM_ALL, so cmake --install leaves them out)
 #
-# The version is the project's; the manual pages carry it through configure_file. Manual
+# The version is the project's; the manual pages (docs/*.1.in) carry it through
+# configure_file. Manual
 # pages, the Debian changelog and the packaged README are compressed with gzip -9n (no name,
 # no time stamp, so the package is the same on every build); without gzip they are installed
 # as they are.
@@ -49,7 +51,7 @@ function(mcpi_install_compressed file destination component)
 endfunction()
 
 foreach(page IN ITEMS mcpi.1 mcpi-vectors.1)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/${page}.in ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
   mcpi_install_compressed(${PROJECT_BINARY_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1 programs)
 endforeach()
 
@@ -63,6 +65,9 @@ configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/README.
 mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/README.md ${CMAKE_INSTALL_DOCDIR} debian
                         EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
+# The documents it links to, as they are, so that both forms of the README can follow its links.
+include(${CMAKE_CURRENT_LIST_DIR}/packaging_common.cmake)
+mcpi_install_readme_docs(${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 add_custom_target(mcpi_compressed_docs ALL DEPENDS ${MCPI_COMPRESSED})
 
 # The machine-readable copyright file, which also serves as the licence: the copyright line
@@ -88,12 +93,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
 # CPack: one Debian binary package.
 # ---------------------------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME mcpi)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "mcpi developers")
 set(CPACK_PACKAGE_CONTACT "${MCPI_PACKAGE_MAINTAINER}")
 # The control file takes the summary as its first Description line and this as the rest.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monte-Carlo estimate of pi with exact six-byte real arithmetic")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "mcpi asks for a number of points N, samples N pseudo-random points of a\n"
        "square and prints 4 x hits / N. It reproduces byte for byte the answers of a\n"
@@ -102,8 +103,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "report and its exit statuses.\n"
        "The package also holds mcpi-vectors, a driver that answers test requests\n"
        "with the same arithmetic.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # One package of the programs and the Debian files, without the plain README.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};mcpi;programs;/"

@@ -5,11 +5,7 @@
 install(DIRECTORY ${MCPI_WEB_PAGE_DIR}/ DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME mcpi)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "mcpi developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monte-Carlo estimate of pi with exact six-byte real arithmetic")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+include(${CMAKE_CURRENT_LIST_DIR}/packaging_common.cmake)
 set(CPACK_PACKAGE_FILE_NAME mcpi-${PROJECT_VERSION}-web)
 
 include(CPack)

@@ -55,13 +55,10 @@ EM_ASYNC_JS(void, host_exit, (int status), {
 });
 // clang-format on
 
-// The most units one call moves: the size of the program's stream buffers.
-constexpr std::size_t piece_size = 128;
-
 // Shows CP866 bytes as Unicode, a piece at a time; `show` is host_write or host_diagnostic.
 template <typename Show>
 void show_as_unicode(std::span<const std::uint8_t> bytes, Show show) {
-  std::array<char16_t, piece_size> units;
+  std::array<char16_t, transfer_piece> units;
   while (!bytes.empty()) {
     const std::size_t count = std::min(bytes.size(), units.size());
     std::transform(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count), units.begin(),
@@ -82,7 +79,7 @@ void BrowserPlatform::deliver_keyboard_break_if_recorded() {
 | the program declines it, the read waits on for the line.
 *----------------------------------------------------------------------------------------------*/
 TransferResult BrowserPlatform::read(Handle, std::span<std::uint8_t> destination) {
-  std::array<char16_t, piece_size> units;
+  std::array<char16_t, transfer_piece> units;
   const int capacity = static_cast<int>(std::min(destination.size(), units.size()));
   if (capacity == 0) return {};
   int count = -1;
@@ -97,7 +94,7 @@ TransferResult BrowserPlatform::read(Handle, std::span<std::uint8_t> destination
 
 TransferResult BrowserPlatform::write(Handle, std::span<const std::uint8_t> source) {
   deliver_keyboard_break_if_recorded();
-  source = source.first(std::min<std::size_t>(source.size(), 0xFFFF));
+  source = source.first(std::min(source.size(), max_transfer));
   show_as_unicode(source, host_write);
   return {static_cast<std::uint16_t>(source.size()), 0};
 }

@@ -1,6 +1,8 @@
-// MemoryPlatform: a platform over memory, for running the program's own stream and
-// statement code on given bytes. Input comes from a byte string in reads of at most the
-// size asked; output is collected; ending the process throws MemoryPlatform::Ended.
+// MemoryPlatform: a platform over memory, for running the program's own stream and statement
+// code on given bytes. Input comes from a byte string in reads of at most the size asked;
+// output is collected. Ending the process throws MemoryPlatform::Ended for the caller to catch;
+// in a build where exceptions cannot be caught (the page's), the throw aborts, so there it
+// serves only code that never ends the process.
 #pragma once
 
 #include <algorithm>

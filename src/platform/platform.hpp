@@ -13,7 +13,9 @@
 // delivers it before it moves any byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "platform/platform_events.hpp"
@@ -33,6 +35,15 @@ struct TransferResult {
   // not go out, and the break waits for the next call.
   bool interrupted = false;
 };
+
+// The most bytes one read or write moves: as many as TransferResult's count holds.
+inline constexpr std::size_t max_transfer =
+    std::numeric_limits<decltype(TransferResult::count)>::max();
+// The bytes a platform takes at a time where it carries or converts them: a terminal read asks
+// the system for no more, and text converted for a terminal or a console goes a piece of this
+// many program bytes at a time, in a buffer on the stack. It is the size of the program's
+// stream buffers, so a terminal read gives the streams whole reads of a line.
+inline constexpr std::size_t transfer_piece = 128;
 
 struct TimeOfDay {
   std::uint8_t hours = 0;       // 0-23

@@ -45,8 +45,6 @@ void record_keyboard_break(int) {
   errno = saved_errno;
 }
 
-constexpr std::size_t max_transfer = 0xFFFF;
-
 sigset_t only(int signal_number) {
   sigset_t set;
   sigemptyset(&set);
@@ -288,8 +286,8 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
 TransferResult PosixPlatform::write_shown(std::span<const std::uint8_t> source) {
   std::size_t done = 0;
   while (done < source.size()) {
-    std::array<std::uint8_t, TerminalText::max_form * piece_size> text;
-    std::array<std::uint16_t, piece_size> ends{};  // last text byte of each program byte
+    std::array<std::uint8_t, TerminalText::max_form * transfer_piece> text;
+    std::array<std::uint16_t, transfer_piece> ends{};  // last text byte of each program byte
     std::size_t taken = 0;
     std::size_t length = 0;
     while (done + taken < source.size() && taken < ends.size()) {

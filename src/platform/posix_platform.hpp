@@ -80,12 +80,6 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
-  // The most bytes the platform holds for one call: a terminal read asks the system for no more
-  // (the bytes a line end adds are carried to the next read), and a write to a terminal converts
-  // a piece of this many program bytes at a time. 128 is the size of the program's stream
-  // buffers, so a terminal read gives the streams whole reads of a line.
-  static constexpr std::size_t piece_size = 128;
-
   // What a call does with a keyboard break: nothing (the report's writes, after the
   // notifications are given back), deliver it (a read, a write before any of its bytes went
   // out), or end the write and leave the break to the next call (once part of it went out).
@@ -125,7 +119,7 @@ class PosixPlatform final : public Platform {
   struct sigaction previous_broken_pipe_ {};
   struct sigaction previous_file_size_ {};
   // Bytes of a terminal line that did not fit the previous read.
-  std::array<std::uint8_t, piece_size> carried_{};
+  std::array<std::uint8_t, transfer_piece> carried_{};
   std::uint16_t carried_count_ = 0;
   // Bytes of the form of the next write's first character that an interrupted write showed.
   std::uint8_t shown_ = 0;

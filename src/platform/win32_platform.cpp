@@ -23,9 +23,6 @@ struct ControlHandling {
 ControlHandling control_handling;
 static_assert(std::atomic<Win32Platform::BreakRecord*>::is_always_lock_free);
 
-constexpr std::size_t max_transfer = 0xFFFF;
-// Text converted for the console a piece at a time, on the stack.
-constexpr std::size_t console_piece = 128;
 // How long a console read that came back empty waits for the control handler's record: the
 // handler runs on a thread of its own that the system starts for the break.
 constexpr DWORD break_record_wait_ms = 500;
@@ -70,31 +67,38 @@ Written write_file_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
   return result;
 }
 
-// The same for a console, as UTF-16: every CP866 byte is one unit, so the count of units
-// written is the count of program bytes.
+// UTF-16 units to a console, repeated until every unit is out; a call that takes none without
+// failing ends the write short.
+Written write_console_units(HANDLE handle, std::span<const wchar_t> units) {
+  Written result;
+  while (result.count < units.size()) {
+    DWORD put = 0;
+    if (WriteConsoleW(handle, units.data() + result.count,
+                      static_cast<DWORD>(units.size() - result.count), &put, nullptr) == 0) {
+      result.error = GetLastError();
+      break;
+    }
+    if (put == 0) break;
+    result.count += put;
+  }
+  return result;
+}
+
+// CP866 bytes to a console, as UTF-16 a piece at a time: every CP866 byte is one unit, so the
+// count of units written is the count of program bytes.
 Written write_console_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
   Written result;
   while (result.count < bytes.size()) {
-    std::array<wchar_t, console_piece> units{};
+    std::array<wchar_t, transfer_piece> units{};
     const std::size_t length = std::min(bytes.size() - result.count, units.size());
     for (std::size_t i = 0; i < length; ++i)
       units[i] = static_cast<wchar_t>(cp866_to_unicode[bytes[result.count + i]]);
-    std::size_t written = 0;
-    while (written < length) {
-      DWORD put = 0;
-      if (WriteConsoleW(handle, units.data() + written, static_cast<DWORD>(length - written), &put,
-                        nullptr) == 0) {
-        result.count += written;
-        result.error = GetLastError();
-        return result;
-      }
-      if (put == 0) {
-        result.count += written;
-        return result;
-      }
-      written += put;
+    const Written piece = write_console_units(handle, std::span(units).first(length));
+    result.count += piece.count;
+    if (piece.count < length) {
+      result.error = piece.error;
+      break;
     }
-    result.count += length;
   }
   return result;
 }
@@ -103,6 +107,26 @@ bool is_console(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
 }
+
+/*----------------------------------------------------------------------------------------------
+| The reader thread: one ReadConsoleW per request, its outcome left in the record. It blocks in
+| the console for as long as the person takes to type a line, which is why the caller waits
+| for it and for a break at once, rather than reading itself.
+*----------------------------------------------------------------------------------------------*/
+DWORD WINAPI read_console_on_request(void* parameter) {
+  auto& read = *static_cast<Win32Platform::ConsoleRead*>(parameter);
+  for (;;) {
+    if (WaitForSingleObject(read.requested, INFINITE) != WAIT_OBJECT_0) return 1;
+    DWORD got = 0;
+    const bool ok = ReadConsoleW(read.console, read.units.data(), read.asked, &got, nullptr) != 0;
+    read.error = ok ? 0 : GetLastError();
+    read.got = ok ? got : 0;
+    SetEvent(read.finished);
+  }
+}
+
+// The reader thread needs little: a frame and the system's own.
+constexpr SIZE_T reader_stack = 64 * 1024;
 
 }  // namespace
 
@@ -116,6 +140,19 @@ Win32Platform::Win32Platform() noexcept
   // Made once and kept to the end of the process, so a handler still running after the
   // notifications are given back never meets a closed handle.
   break_.arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!input_is_console_) return;
+  console_read_.console = input_;
+  console_read_.requested = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  console_read_.finished = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE reader = nullptr;
+  if (console_read_.requested != nullptr && console_read_.finished != nullptr) {
+    reader = CreateThread(nullptr, reader_stack, read_console_on_request, &console_read_,
+                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  }
+  // Without its reader thread the platform reads the console itself, and a break waits for
+  // the read to end.
+  if (reader == nullptr) console_read_.requested = nullptr;
+  if (reader != nullptr) CloseHandle(reader);
 }
 
 void* Win32Platform::handle_of(Handle handle) const {
@@ -142,26 +179,51 @@ TransferResult Win32Platform::failure(unsigned long error) {
 }
 
 /*----------------------------------------------------------------------------------------------
-| One console read of at most one typed line, as CP866 bytes. A break ends a console read early
-| with no characters (or with ERROR_OPERATION_ABORTED), possibly before its handler has
-| recorded it; such a read waits a moment for the record and delivers the break. When the
+| Has the reader thread make one console read of console_read_.asked units, and waits for it.
+| A break that comes meanwhile is delivered at once; when the program declines it, the wait
+| goes on for the same read. Whether the read ended (false: the wait itself failed).
+| Without a reader thread the read is made here, and a break waits for its end.
+*----------------------------------------------------------------------------------------------*/
+bool Win32Platform::wait_for_console_read() {
+  ConsoleRead& read = console_read_;
+  if (read.requested == nullptr) {
+    DWORD got = 0;
+    const bool ok = ReadConsoleW(input_, read.units.data(), read.asked, &got, nullptr) != 0;
+    read.error = ok ? 0 : GetLastError();
+    read.got = ok ? got : 0;
+    return true;
+  }
+  SetEvent(read.requested);
+  const std::array<HANDLE, 2> wakers = {read.finished, break_.arrived};
+  for (;;) {
+    const DWORD woke = WaitForMultipleObjects(2, wakers.data(), FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0 + 1) return woke == WAIT_OBJECT_0;
+    // Reset before the record is looked at: a handler that records after this sets the event
+    // again, and an event set for a break delivered already does not wake the wait twice.
+    ResetEvent(break_.arrived);
+    deliver_keyboard_break_if_recorded();
+  }
+}
+
+/*----------------------------------------------------------------------------------------------
+| One console read of at most one typed line, as CP866 bytes. A typed Ctrl-C ends a console
+| read early with no characters (or with ERROR_OPERATION_ABORTED), possibly before its handler
+| has recorded it; such a read waits a moment for the record and delivers the break. When the
 | program declines the break, the read starts again, as if none had come. An empty read without
 | a break is the end of input.
 *----------------------------------------------------------------------------------------------*/
 TransferResult Win32Platform::read_console(std::span<std::uint8_t> destination) {
-  std::array<wchar_t, console_piece> units{};
-  const DWORD ask = static_cast<DWORD>(std::min(destination.size(), units.size()));
+  ConsoleRead& read = console_read_;
+  read.asked = static_cast<DWORD>(std::min(destination.size(), read.units.size()));
   for (;;) {
-    DWORD got = 0;
-    const bool ok = ReadConsoleW(input_, units.data(), ask, &got, nullptr) != 0;
-    const DWORD error = ok ? 0 : GetLastError();
-    if (ok && got > 0) {
+    if (!wait_for_console_read()) return failure(GetLastError());
+    if (read.error == 0 && read.got > 0) {
       deliver_keyboard_break_if_recorded();
-      for (DWORD i = 0; i < got; ++i)
-        destination[i] = cp866_from_utf16(static_cast<char16_t>(units[i]));
-      return {static_cast<std::uint16_t>(got), 0};
+      for (DWORD i = 0; i < read.got; ++i)
+        destination[i] = cp866_from_utf16(static_cast<char16_t>(read.units[i]));
+      return {static_cast<std::uint16_t>(read.got), 0};
     }
-    if (!ok && error != ERROR_OPERATION_ABORTED) return failure(error);
+    if (read.error != 0 && read.error != ERROR_OPERATION_ABORTED) return failure(read.error);
     if (events_ == nullptr) return {};
     const bool broke = WaitForSingleObject(break_.arrived, break_record_wait_ms) == WAIT_OBJECT_0;
     deliver_keyboard_break_if_recorded();

@@ -20,25 +20,28 @@
 //   before any other write to standard output and before the process ends. To a file or pipe,
 //   each raw byte is its own WriteFile.
 // - Keyboard break: Ctrl-C and Ctrl-Break, from take_notifications to give_back_notifications,
-//   through SetConsoleCtrlHandler. The handler runs on a thread of its own and only records the
-//   break. The console read it interrupts returns, and the break is delivered there, in normal
-//   context, as on_keyboard_break; when the program declines it (it is ending for a break
-//   already), the read starts again. A break that comes while no call waits is delivered by the
-//   next read, write or clock read. A read from a pipe or a file is not interrupted: the break
-//   is delivered when the call returns. A write is not interrupted either; a break that comes
-//   during it is delivered by the next call, since the bytes it wrote must not be offered
-//   again. From give_back_notifications
-//   until the process ends, Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C
-//   ignored keeps ignoring it; Ctrl-Break still arrives.
+//   through SetConsoleCtrlHandler. The handler runs on a thread of its own; it records the break
+//   and sets an event. A console read is made by a reader thread of the platform's own, while the
+//   calling thread waits for either the read's end or that event, so a break ends the wait at
+//   once, whether the console ends its read for it or not; it is delivered there, in normal
+//   context, as on_keyboard_break. When the program declines it (it is ending for a break
+//   already), the wait goes on for the same read. A break that comes while no call waits is
+//   delivered by the next read, write or clock read. A read from a pipe or a file is not
+//   interrupted: the break is delivered when the call returns. A write is not interrupted
+//   either; a break that comes during it is delivered by the next call, since the bytes it
+//   wrote must not be offered again. From give_back_notifications until the process ends,
+//   Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C ignored keeps ignoring it;
+//   Ctrl-Break still arrives.
 // - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with
 //   its fault code, and the call fails with the number returned (ERROR_GEN_FAILURE: 162).
 // - time_of_day: GetLocalTime; hundredths are milliseconds / 10.
 // - end_process: ExitProcess with the status.
 //
 // One instance per process: the control handler has a single record to write into. Nothing is
-// allocated after construction.
+// allocated after construction; the reader thread, for a console input, is started there.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -72,10 +75,23 @@ class Win32Platform final : public Platform {
     void* arrived = nullptr;  // manual-reset event, set with `recorded`
   };
 
+  // One console read handed to the reader thread: asked by `requested`, answered by `finished`
+  // (auto-reset events); the fields between are written by one side at a time.
+  struct ConsoleRead {
+    void* console = nullptr;  // the console input handle
+    void* requested = nullptr;
+    void* finished = nullptr;
+    std::array<wchar_t, transfer_piece> units{};
+    unsigned long asked = 0;
+    unsigned long got = 0;
+    unsigned long error = 0;  // GetLastError of a failed read, else 0
+  };
+
  private:
   void deliver_keyboard_break_if_recorded();
   TransferResult failure(unsigned long error);
   TransferResult read_console(std::span<std::uint8_t> destination);
+  bool wait_for_console_read();
   bool write_held_raw_bytes();
   void* handle_of(Handle handle) const;
 
@@ -87,7 +103,8 @@ class Win32Platform final : public Platform {
   bool output_is_console_ = false;
   bool error_is_console_ = false;
   BreakRecord break_{};
-  RawLine raw_line_{};  // raw bytes for the console, not yet written
+  ConsoleRead console_read_{};  // its events are made only for a console input
+  RawLine raw_line_{};          // raw bytes for the console, not yet written
 };
 
 }  // namespace mcpi

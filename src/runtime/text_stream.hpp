@@ -35,7 +35,7 @@ enum class StreamMode : std::uint16_t {
 // slot stores a non-zero result in io_result and leaves io_result alone on success.
 using StreamSlot = std::uint16_t (*)(Runtime& runtime, TextStream& stream);
 
-inline constexpr std::uint16_t stream_buffer_size = 128;
+inline constexpr std::uint16_t stream_buffer_size = transfer_piece;
 
 // TextStream{} is a record that was never initialised: its mode is 0.
 struct TextStream {

@@ -1,23 +1,37 @@
 // break_stress: repeats, many times each, the instants at which a keyboard break or a failing
-// write can cost output or hold the program: a Ctrl-C typed just after the last Enter on a
-// terminal, a SIGINT just after the last line reaches a pipe, a SIGINT while the output waits on
-// a stopped terminal or a full pipe, and writes that fail after part of them went out. Run k
-// puts the break k mod 201 microseconds after the event that opens the instant, so the gaps
-// cover 0 to 200 µs evenly. A run fails when the program is still running 5 s later, when the
-// bytes that reach the output are not exactly the expected ones, or when its status is not one
-// the instant allows (never 0 after a failed write). Prints one line per instant and exits 1
-// when any run failed.
+// write can cost output or hold the program: Enter and Ctrl-C typed together or 0, 20 or 100 µs
+// apart as the program waits for the last Enter on a terminal, a SIGINT 0 to 200 µs after the
+// last line or after `abc` reaches a pipe, a SIGINT while the output waits on a stopped terminal
+// or a full pipe, and writes that fail after part of them went out. Each case runs in three
+// setups: normal (the program reopens its terminal or pipe through /proc), the reopen refused
+// (as for another user's terminal) and no /proc at all (a user and mount namespace of its own
+// with an empty /proc; skipped, with the reason, where the kernel refuses one).
+//
+// The break is aimed inside the window: the syscall shim holds the program's read of the line
+// the break races with, just before it starts, until the break has arrived (at most a second),
+// so that a break typed or sent after the program woke for the line arrives between its wait and
+// its read, however late the harness runs under load. A run took the break when the break came
+// before the program's last read: it ended the wait, or arrived while the read was held. Each
+// case prints the share of runs that took it.
+//
+// A run fails when the program is still running 2 s after the break, when the bytes that reach
+// the output are not exactly the expected ones, or when its status is not one the instant allows
+// (never 0 after a failed write). Every run counts, whatever its timing. Exits 1 when any run
+// failed.
 //
 // Usage: mcpi_break_stress PROGRAM SHIM [RUNS]   (RUNS defaults to 1000)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +51,20 @@ using mcpi::test::prompt_cp866;
 // A terminal under the C locale shows the prompt in Latin letters.
 using mcpi::test::prompt_latin;
 
+// How the program finds its descriptors: with the reopen through /proc, with the reopen refused
+// by the shim, or without /proc.
+struct Setup {
+  const char* name;
+  bool refuse_reopen;
+  bool no_proc;
+};
+
 const char* program = nullptr;
 const char* shim = nullptr;
-bool sync_lost = false;  // a wait for the program's state in this run gave up
+const Setup* setup = nullptr;
+
+// The descriptor on which the shim reports whether the break came while it held a read.
+constexpr int report_descriptor = 10;
 
 struct Outcome {
   bool hung = false;
@@ -114,16 +139,14 @@ ProcState proc_state(pid_t pid) {
 }
 
 // Waits, at most a second, until the program sleeps, with its SIGINT handler installed and more
-// than `reads` read calls made: it waits in a read or a write.
+// than `reads` read calls made: it waits in a read or a write. A program too slow for that is
+// still run on; the run counts either way.
 long wait_waiting(pid_t pid, long reads = -1) {
   const auto until = Clock::now() + std::chrono::seconds(1);
   for (;;) {
     const ProcState p = proc_state(pid);
     if (p.catches_interrupt && p.state == 'S' && p.reads > reads) return p.reads;
-    if (Clock::now() > until) {
-      sync_lost = true;
-      return p.reads;
-    }
+    if (Clock::now() > until) return p.reads;
     sleep_us(20);
   }
 }
@@ -175,37 +198,124 @@ std::string file_contents(int fd) {
   return text;
 }
 
-// Starts the program with standard input `in`, output `out`, error to /dev/null; on a terminal
-// `tty` (its slave side) as the controlling terminal when tty >= 0. `shim_script` preloads the
-// shim with that script.
-pid_t start(int in, int out, int tty, const char* shim_script) {
+// Enters a user and a mount namespace of its own and covers /proc with an empty file system, as
+// `unshare -rm` and a tmpfs mounted over /proc do. Returns the step that failed, with errno set,
+// or nullptr.
+const char* hide_proc() {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "unshare";
+  const auto put_file = [](const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0) return false;
+    const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return whole;
+  };
+  put_file("/proc/self/setgroups", "deny");  // absent on older kernels, which need no denial
+  if (!put_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")) return "uid_map";
+  if (!put_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) return "gid_map";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "private mounts";
+  if (mount("none", "/proc", "tmpfs", 0, nullptr) != 0) return "tmpfs over /proc";
+  return nullptr;
+}
+
+// Why the no-/proc setup cannot run here, or empty when it can.
+std::string no_proc_refused() {
+  int channel[2];
+  if (pipe(channel) != 0) return "pipe: " + std::string(std::strerror(errno));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    std::string reason;
+    if (const char* step = hide_proc()) {
+      reason = std::string(step) + ": " + std::strerror(errno);
+    } else if (access("/proc/self/fd/0", F_OK) == 0) {
+      reason = "/proc/self/fd is still there";
+    }
+    put(channel[1], reason);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string reason;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+    reason.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return reason;
+}
+
+// How to start one run: standard input and output, the controlling terminal (its slave side)
+// when tty >= 0, the shim's words beside the setup's own, and the pipe end on which the shim
+// reports a held read when report >= 0.
+struct Launch {
+  int in = -1;
+  int out = -1;
+  int tty = -1;
+  std::string shim_words;
+  int report = -1;
+};
+
+// Starts the program in the current setup, error to /dev/null.
+pid_t start(const Launch& l) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  if (tty >= 0) {
+  if (l.tty >= 0) {
     setsid();
-    ioctl(tty, TIOCSCTTY, 0);
+    ioctl(l.tty, TIOCSCTTY, 0);
   }
-  dup2(in, 0);
-  dup2(out, 1);
+  dup2(l.in, 0);
+  dup2(l.out, 1);
   const int null = open("/dev/null", O_WRONLY);
   dup2(null, 2);
+  if (l.report >= 0) dup2(l.report, report_descriptor);
   for (int fd = 3; fd < 64; ++fd)
-    close(fd);
+    if (fd != report_descriptor || l.report < 0) close(fd);
+  if (setup->no_proc && hide_proc() != nullptr) _exit(126);
+  std::string words = setup->refuse_reopen ? "refuse_reopen" : "";
+  if (!l.shim_words.empty()) words += (words.empty() ? "" : " ") + l.shim_words;
   std::string preload = std::string("LD_PRELOAD=") + shim;
-  std::string script = std::string("MCPI_SHIM=") + (shim_script ? shim_script : "");
+  std::string script = "MCPI_SHIM=" + words;
+  std::string report = "MCPI_SHIM_REPORT_FD=" + std::to_string(report_descriptor);
   char lc[] = "LC_ALL=C";
-  char* env_plain[] = {lc, nullptr};
-  char* env_shim[] = {lc, preload.data(), script.data(), nullptr};
+  std::vector<char*> env = {lc};
+  if (!words.empty()) {
+    env.push_back(preload.data());
+    env.push_back(script.data());
+    if (l.report >= 0) env.push_back(report.data());
+  }
+  env.push_back(nullptr);
   char* argv[] = {const_cast<char*>(program), nullptr};
   signal(SIGINT, SIG_DFL);
-  execve(program, argv, shim_script ? env_shim : env_plain);
+  execve(program, argv, env.data());
   _exit(127);
 }
 
-// Waits up to 5 s for the program to end, reading `drain` (when >= 0) into `screen` meanwhile.
+// The pipe on which the shim reports whether the break came while it held the program's read.
+struct HoldReport {
+  int ends[2] = {-1, -1};
+  HoldReport() {
+    if (pipe(ends) == 0) fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  }
+  ~HoldReport() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  int write_end() const { return ends[1]; }
+  // After the run: whether the shim saw the break arrive while it held the read.
+  bool break_came_in_hold() const {
+    char c = 0;
+    return read(ends[0], &c, 1) == 1 && c == 'B';
+  }
+};
+
+// Waits up to 2 s for the program to end, reading `drain` (when >= 0) into `screen` meanwhile.
 Outcome finish(pid_t pid, int drain = -1, std::string* screen = nullptr) {
   Outcome o;
-  const auto until = Clock::now() + std::chrono::seconds(5);
+  const auto until = Clock::now() + std::chrono::seconds(2);
   for (;;) {
     if (drain >= 0) take(drain, *screen);
     int wstatus = 0;
@@ -242,14 +352,23 @@ bool is_dialogue(const std::string& s) {
   return s.size() == 47 && s.compare(0, 27, prompt_cp866) == 0 && is_result_line(s.substr(27));
 }
 
+// How a run went: empty `fault` when it passed; `took_break` when the break came in time.
+struct Verdict {
+  std::string fault;
+  bool took_break = false;
+};
+
 // A break after the last line: 255, or 0 when the run ended before the break came, and either
-// way the whole dialogue written once.
-std::string dialogue_verdict(const Outcome& o, const std::string& bytes) {
-  if (o.hung) return "hang";
-  if (o.status != 255 && o.status != 0) return "status " + std::to_string(o.status);
+// way the whole dialogue written once. The break came in time when it ended the run or arrived
+// while the last read was held, also in a run that then failed.
+Verdict dialogue_verdict(const Outcome& o, const std::string& bytes, bool came_in_hold) {
+  const bool took = came_in_hold || (o.exited && o.status == 255);
+  if (o.hung) return {"hang", took};
+  if (o.status != 255 && o.status != 0) return {"status " + std::to_string(o.status), took};
   if (!is_dialogue(bytes))
-    return "status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes";
-  return o.status == 255 ? "" : "ended first";
+    return {"status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes",
+            took};
+  return {"", took};
 }
 
 // A terminal pair: a non-blocking master for the test, the slave for the program, with the
@@ -271,34 +390,45 @@ struct Pty {
   }
 };
 
-// Ctrl-C typed 0-200 µs after the last Enter, on the program's controlling terminal, standard
-// output a file: 255 or (when the program ended first) 0, with the 47 bytes either way.
-std::string terminal_ctrl_c_after_enter(int gap) {
+// The gap that stands for Enter and Ctrl-C in one write.
+constexpr int one_write = -1;
+
+// Enter then Ctrl-C `gap` µs later (or in one write) as the program waits for the last Enter on
+// its controlling terminal, standard output a file: 255 or (when the program ended first) 0,
+// with the 47 bytes either way. The read of that Enter is held until the break has come.
+Verdict terminal_enter_then_ctrl_c(int gap) {
   Pty t;
   const int out = scratch_file();
-  const pid_t pid = start(t.slave, out, t.slave, nullptr);
+  HoldReport report;
+  const pid_t pid = start({t.slave, out, t.slave, "hold_read=2", report.write_end()});
   std::string echo;
   const long reads = wait_waiting(pid);
   put(t.master, "1000\r");
   wait_waiting(pid, reads);
-  put(t.master, "\r");
-  spin_us(gap);
-  put(t.master, "\x03");
+  if (gap == one_write) {
+    put(t.master, "\r\x03");
+  } else {
+    put(t.master, "\r");
+    spin_us(gap);
+    put(t.master, "\x03");
+  }
   const Outcome o = finish(pid, t.master, &echo);
   const std::string bytes = file_contents(out);
   close(out);
-  return dialogue_verdict(o, bytes);
+  return dialogue_verdict(o, bytes, report.break_came_in_hold());
 }
 
-// The program reading a pipe and writing a file, for the breaks that come as SIGINT.
+// The program reading a pipe and writing a file, for the breaks that come as SIGINT, with the
+// read of standard input numbered `held` held until the break has come.
 struct PipeRun {
   int in[2] = {-1, -1};
   int out = -1;
   pid_t pid = -1;
-  PipeRun() {
+  HoldReport report;
+  explicit PipeRun(int held) {
     if (pipe(in) != 0) return;
     out = scratch_file();
-    pid = start(in[0], out, -1, nullptr);
+    pid = start({in[0], out, -1, "hold_read=" + std::to_string(held), report.write_end()});
   }
   bool started() const { return pid > 0; }
   // Ends the input, sends SIGINT `gap` µs later, and gives how the run ended and what it wrote.
@@ -315,37 +445,39 @@ struct PipeRun {
 };
 
 // SIGINT 0-200 µs after the last line reaches the pipe of standard input, output a file.
-std::string pipe_break_after_last_line(int gap) {
-  PipeRun run;
-  if (!run.started()) return "no pipe";
+Verdict pipe_break_after_last_line(int gap) {
+  PipeRun run(2);
+  if (!run.started()) return {"no pipe"};
   const long reads = wait_waiting(run.pid);
   put(run.in[1], "1000\r\n");
   wait_waiting(run.pid, reads);
   put(run.in[1], "\r\n");
   const auto [o, bytes] = run.break_after(gap);
-  return dialogue_verdict(o, bytes);
+  return dialogue_verdict(o, bytes, run.report.break_came_in_hold());
 }
 
 // SIGINT 0-200 µs after `abc` reaches the pipe: 106 with the prompt and the report, or 255 with
 // the prompt alone.
-std::string pipe_break_after_letters(int gap) {
-  PipeRun run;
-  if (!run.started()) return "no pipe";
+Verdict pipe_break_after_letters(int gap) {
+  PipeRun run(1);
+  if (!run.started()) return {"no pipe"};
   wait_waiting(run.pid);
   put(run.in[1], "abc\r\n");
   const auto [o, bytes] = run.break_after(gap);
-  if (o.hung) return "hang";
-  if (o.status == 255 && bytes == prompt_cp866) return "";
+  const bool took = run.report.break_came_in_hold() || (o.exited && o.status == 255);
+  if (o.hung) return {"hang", took};
+  if (o.status == 255 && bytes == prompt_cp866) return {"", took};
   if (o.status == 106 && bytes == prompt_cp866 + "Runtime error 106 at 0000:0067.\r\n")
-    return "ended first";
-  return "status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes";
+    return {"", took};
+  return {"status " + std::to_string(o.status) + ", " + std::to_string(bytes.size()) + " bytes",
+          took};
 }
 
 // The result line waits on a stopped terminal (Ctrl-S) when SIGINT comes 0-200 µs after the
 // line is read; Ctrl-Q then resumes it: 255, and the terminal shows the result line once.
-std::string stopped_terminal(int gap) {
+Verdict stopped_terminal(int gap) {
   Pty t;
-  const pid_t pid = start(t.slave, t.slave, t.slave, nullptr);
+  const pid_t pid = start({t.slave, t.slave, t.slave, "", -1});
   std::string screen;
   const auto until = Clock::now() + std::chrono::seconds(2);
   while (screen.find(prompt_latin) == std::string::npos && Clock::now() < until) {
@@ -362,22 +494,22 @@ std::string stopped_terminal(int gap) {
   sleep_us(1000);
   put(t.master, "\x11");  // Ctrl-Q
   const Outcome o = finish(pid, t.master, &screen);
-  if (o.hung) return "hang";
-  if (o.status != 255) return "status " + std::to_string(o.status);
+  if (o.hung) return {"hang"};
+  if (o.status != 255) return {"status " + std::to_string(o.status)};
   // The prompt, the echo of the typed line, and the result line once.
   if (screen.compare(0, prompt_latin.size(), prompt_latin) != 0 ||
       screen.size() < prompt_latin.size() + 20 ||
       !is_result_line(screen.substr(screen.size() - 20)) ||
       screen.find("PI=") != screen.size() - 20)
-    return "screen of " + std::to_string(screen.size()) + " bytes";
-  return "";
+    return {"screen of " + std::to_string(screen.size()) + " bytes"};
+  return {"", true};
 }
 
 // The final write waits on a full pipe when SIGINT comes 0-200 µs after the input is read; the
 // pipe is then drained: 255, and the 47 bytes follow the filler.
-std::string full_pipe(int gap) {
+Verdict full_pipe(int gap) {
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return "no pipe";
+  if (pipe(in) != 0 || pipe(out) != 0) return {"no pipe"};
   fcntl(out[1], F_SETFL, O_NONBLOCK);
   std::size_t filled = 0;
   const std::string filler(4096, '#');
@@ -387,7 +519,7 @@ std::string full_pipe(int gap) {
       filled += static_cast<std::size_t>(n);
   }
   fcntl(out[1], F_SETFL, 0);
-  const pid_t pid = start(in[0], out[1], -1, nullptr);
+  const pid_t pid = start({in[0], out[1], -1, "", -1});
   close(out[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   put(in[1], "1000\r\n\r\n");
@@ -400,20 +532,20 @@ std::string full_pipe(int gap) {
   const Outcome o = finish(pid, out[0], &bytes);
   close(in[0]);
   close(out[0]);
-  if (o.hung) return "hang";
-  if (o.status != 255) return "status " + std::to_string(o.status);
+  if (o.hung) return {"hang"};
+  if (o.status != 255) return {"status " + std::to_string(o.status)};
   if (bytes.size() != filled + 47 || !is_dialogue(bytes.substr(filled)))
-    return "output of " + std::to_string(bytes.size() - filled) + " bytes after the filler";
-  return "";
+    return {"output of " + std::to_string(bytes.size() - filled) + " bytes after the filler"};
+  return {"", true};
 }
 
 // A write that fails after part of it went out, through the shim: on a terminal (EIO) 162 with
-// the 10 bytes and the report, on a file (ENOSPC) 28. The gap is not used: the instant is exact.
-std::string partial_then_error(bool terminal) {
+// the 10 bytes and the report, on a file (ENOSPC) 28. No break; the instant is exact.
+Verdict partial_then_error(bool terminal) {
   const std::string report =
       terminal ? "Runtime error 162 at 0000:0046.\r\n" : "Runtime error 028 at 0000:0198.\r\n";
   int in[2];
-  if (pipe(in) != 0) return "no pipe";
+  if (pipe(in) != 0) return {"no pipe"};
   put(in[1], "1000\r\n\r\n");
   close(in[1]);
   Outcome o;
@@ -424,22 +556,22 @@ std::string partial_then_error(bool terminal) {
     tcgetattr(t.slave, &mode);
     cfmakeraw(&mode);
     tcsetattr(t.slave, TCSANOW, &mode);
-    const pid_t pid = start(in[0], t.slave, -1, "short_then_errno=10,5");
+    const pid_t pid = start({in[0], t.slave, -1, "short_then_errno=10,5", -1});
     o = finish(pid, t.master, &bytes);
   } else {
     const int out = scratch_file();
-    const pid_t pid = start(in[0], out, -1, "short_then_errno=10,28");
+    const pid_t pid = start({in[0], out, -1, "short_then_errno=10,28", -1});
     o = finish(pid);
     bytes = file_contents(out);
     close(out);
   }
   close(in[0]);
-  if (o.hung) return "hang";
+  if (o.hung) return {"hang"};
   const int want = terminal ? 162 : 28;
-  if (o.status != want) return "status " + std::to_string(o.status);
+  if (o.status != want) return {"status " + std::to_string(o.status)};
   if (bytes != (terminal ? prompt_latin : prompt_cp866).substr(0, 10) + report)
-    return "output of " + std::to_string(bytes.size()) + " bytes";
-  return "";
+    return {"output of " + std::to_string(bytes.size()) + " bytes"};
+  return {};
 }
 
 }  // namespace
@@ -453,47 +585,66 @@ int main(int argc, char** argv) {
   shim = argv[2];
   const int runs = argc > 3 ? std::atoi(argv[3]) : 1000;
   signal(SIGPIPE, SIG_IGN);
-  struct Instant {
+  struct Case {
     const char* name;
-    std::function<std::string(int)> run;
+    std::function<Verdict(int)> run;  // given the run's number
+    bool breaks;                      // whether the case sends a break
   };
-  const std::vector<Instant> instants = {
-      {"terminal: Ctrl-C 0-200 us after the last Enter", terminal_ctrl_c_after_enter},
-      {"pipe: SIGINT 0-200 us after the last line", pipe_break_after_last_line},
-      {"pipe: SIGINT 0-200 us after abc", pipe_break_after_letters},
-      {"stopped terminal: SIGINT 0-200 us after the line, then Ctrl-Q", stopped_terminal},
-      {"full pipe: SIGINT 0-200 us after the input, then drained", full_pipe},
-      {"terminal: EIO after 10 bytes", [](int) { return partial_then_error(true); }},
-      {"file: ENOSPC after 10 bytes", [](int) { return partial_then_error(false); }},
+  const auto spread = [](Verdict (*c)(int)) { return [c](int k) { return c(k % 201); }; };
+  const auto at = [](int gap) { return [gap](int) { return terminal_enter_then_ctrl_c(gap); }; };
+  const std::vector<Case> cases = {
+      {"terminal: Enter and Ctrl-C in one write", at(one_write), true},
+      {"terminal: Ctrl-C 0 us after the last Enter", at(0), true},
+      {"terminal: Ctrl-C 20 us after the last Enter", at(20), true},
+      {"terminal: Ctrl-C 100 us after the last Enter", at(100), true},
+      {"pipe: SIGINT 0-200 us after the last line", spread(pipe_break_after_last_line), true},
+      {"pipe: SIGINT 0-200 us after abc", spread(pipe_break_after_letters), true},
+      {"stopped terminal: SIGINT 0-200 us after the line, then Ctrl-Q", spread(stopped_terminal),
+       true},
+      {"full pipe: SIGINT 0-200 us after the input, then drained", spread(full_pipe), true},
+      {"terminal: EIO after 10 bytes", [](int) { return partial_then_error(true); }, false},
+      {"file: ENOSPC after 10 bytes", [](int) { return partial_then_error(false); }, false},
+  };
+  const Setup setups[] = {
+      {"normal", false, false},
+      {"reopen refused", true, false},
+      {"no /proc", false, true},
   };
   bool failed = false;
-  for (const Instant& instant : instants) {
-    std::map<std::string, int> faults;
-    int ended_first = 0, unsynchronised = 0;
-    const auto began = Clock::now();
-    for (int k = 0; k < runs; ++k) {
-      sync_lost = false;
-      const std::string verdict = instant.run(k % 201);
-      if (sync_lost) {
-        ++unsynchronised;
-      } else if (verdict == "ended first") {
-        ++ended_first;
-      } else if (!verdict.empty()) {
-        ++faults[verdict];
+  for (const Setup& s : setups) {
+    setup = &s;
+    if (s.no_proc) {
+      const std::string reason = no_proc_refused();
+      if (!reason.empty()) {
+        std::printf("setup %s: skipped (%s)\n", s.name, reason.c_str());
+        continue;
       }
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    int bad = 0;
-    for (const auto& [what, count] : faults)
-      bad += count;
-    std::printf("%-64s %d runs, %d failed, %d ended before the break", instant.name, runs, bad,
-                ended_first);
-    if (unsynchronised != 0)
-      std::printf(", %d not timed (the program was too slow)", unsynchronised);
-    std::printf(" (%.1f s)\n", seconds);
-    for (const auto& [what, count] : faults)
-      std::printf("    %d x %s\n", count, what.c_str());
-    failed = failed || bad != 0;
+    std::printf("setup %s:\n", s.name);
+    for (const Case& c : cases) {
+      std::map<std::string, int> faults;
+      int took = 0;
+      const auto began = Clock::now();
+      for (int k = 0; k < runs; ++k) {
+        const Verdict v = c.run(k);
+        if (!v.fault.empty()) ++faults[v.fault];
+        if (v.took_break) ++took;
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+      int bad = 0;
+      for (const auto& [what, count] : faults)
+        bad += count;
+      std::printf("  %-62s %d runs, %d failed", c.name, runs, bad);
+      if (c.breaks) {
+        const double share = runs > 0 ? 100.0 * took / runs : 0.0;
+        std::printf(", %.1f %% took the break%s", share, share < 90.0 ? " (under 90 %)" : "");
+      }
+      std::printf(" (%.1f s)\n", seconds);
+      for (const auto& [what, count] : faults)
+        std::printf("      %d x %s\n", count, what.c_str());
+      std::fflush(stdout);
+      failed = failed || bad != 0;
+    }
   }
   return failed ? 1 : 0;
 }

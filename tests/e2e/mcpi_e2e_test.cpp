@@ -307,13 +307,11 @@ enum class Proc { present, refused, absent };
 
 std::vector<std::string> shim_environment(const char* script, Proc proc = Proc::present) {
   const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> words = {
-      std::string("LD_PRELOAD=") + MCPI_SYSCALL_SHIM, std::string("MCPI_SHIM=") + script,
-      // a sanitized program must not insist on coming first in the preload order
-      std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
-          ":verify_asan_link_order=0"};
-  if (proc == Proc::refused) words.push_back("MCPI_SHIM_PROC=refused");
-  return words;
+  return {std::string("LD_PRELOAD=") + MCPI_SYSCALL_SHIM,
+          std::string("MCPI_SHIM=") + script + (proc == Proc::refused ? " refuse_reopen" : ""),
+          // a sanitized program must not insist on coming first in the preload order
+          std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
+              ":verify_asan_link_order=0"};
 }
 
 // The words that run the rest of a command line with an empty /proc: in new user and mount
@@ -836,19 +834,39 @@ TEST(McpiOnATerminal, KeyboardBreakJustAfterTheLastEnterEndsWith255) {
   EXPECT_EQ(t.screen().find("Runtime error"), std::string::npos);
 }
 
-// A break after part of the prompt went out, 11 bytes of its UTF-8 form, in the middle of the
-// sixth letter: the termination sequence writes the rest, and the terminal shows the prompt
-// once, whole.
-TEST(McpiOnATerminal, KeyboardBreakInTheMiddleOfALetterLeavesThePromptWhole) {
+// A break after the first k bytes of the prompt's terminal form went out, for every k: in the
+// middle of a letter, at a boundary between letters, before a letter of several bytes. The
+// termination sequence writes the rest, and the terminal shows the prompt once, whole: no byte
+// written twice, none lost. The forms take one to two bytes in UTF-8 and in the Latin spelling,
+// one in KOI8-R.
+TEST(McpiOnATerminal, KeyboardBreakAfterAnyPartOfThePromptLeavesThePromptWhole) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
-  std::vector<std::string> environment = utf8_terminal();
-  for (std::string& word : shim_environment("short_then_break=11"))
-    environment.push_back(std::move(word));
-  Terminal t(mcpi_alone, environment);
-  const Exit e = t.wait(std::chrono::seconds(3));
-  ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
-  EXPECT_EQ(e.status, 255);
-  EXPECT_EQ(t.screen(), prompt_utf8);
+  struct Case {
+    const char* locale;
+    std::string prompt;
+  };
+  std::vector<Case> cases = {{"C.UTF-8", prompt_utf8}, {"C", prompt_latin}};
+#if MCPI_TEST_LOCALES_MADE
+  cases.push_back({"ru_RU.KOI8-R", test::prompt_koi8_r});
+#endif
+  for (const Case& c : cases) {
+    // The whole prompt is one write, so a cut after all of it would never come.
+    for (std::size_t k = 1; k < c.prompt.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << c.locale << ", break after " << k << " bytes");
+      std::vector<std::string> environment = {std::string("LC_ALL=") + c.locale, "TERM=dumb"};
+#if MCPI_TEST_LOCALES_MADE
+      environment.push_back("LOCPATH=" MCPI_TEST_LOCALES);
+#endif
+      const std::string script = "short_then_break=" + std::to_string(k);
+      for (std::string& word : shim_environment(script.c_str()))
+        environment.push_back(std::move(word));
+      Terminal t(mcpi_alone, environment);
+      const Exit e = t.wait(std::chrono::seconds(3));
+      ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+      EXPECT_EQ(e.status, 255);
+      EXPECT_EQ(t.screen(), c.prompt);
+    }
+  }
 }
 
 // A terminal write that fails after part of it went out (10 bytes, then EIO): the run stops at

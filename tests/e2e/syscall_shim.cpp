@@ -1,11 +1,12 @@
 // syscall_shim: a library preloaded into the program under test that puts a keyboard break or a
 // failing write at one exact system call, so that an instant a user can hit only by chance is
-// the same on every run. MCPI_SHIM chooses the instant:
+// the same on every run. MCPI_SHIM chooses the instant, and may add the words refuse_reopen and
+// hold_read=N, separated by spaces:
 //   break_after_read[=K]    SIGINT raised as the K-th read(2) with bytes returns (K = 1)
 //   break_after_write       SIGINT raised as the first write(2) with bytes returns
-//   take_before_read        as the first read(2) of a pipe or socket starts, the bytes waiting
-//                           there are taken, as another reader of it takes them; on a socket
-//                           the shim then sends "taken" back through it
+//   take_before_read        as the first read(2) of a pipe or socket starts, once bytes are
+//                           there, they are taken, as another reader of it takes them; on a
+//                           socket the shim then sends "taken" back through it
 //   take_then_break         as take_before_read, then SIGINT raised before the read goes on
 //   discard_before_read     as the first read(2) of a terminal starts, once the typed line is
 //                           there, the line is discarded and SIGINT raised, as a Ctrl-C just
@@ -15,8 +16,14 @@
 //   short_then_break=K      the first write(2) of more than K bytes takes K, and SIGINT is
 //                           raised as it returns
 //   zero_writes             every write(2) takes nothing and reports no error
-// MCPI_SHIM_PROC=refused makes every open(2) of a path under /proc fail with EACCES, as the
-// descriptors of another user's terminal do.
+//   refuse_reopen           opening /proc/self/fd/N fails with EACCES, as for another user's
+//                           terminal
+//   hold_read=N             the N-th read(2) of standard input's file, before it starts, waits
+//                           until a SIGINT is pending (at most a second), with SIGINT blocked
+//                           meanwhile and the program's mask given back just before the read, so
+//                           that a break sent at any time during the wait arrives at that
+//                           instant. When MCPI_SHIM_REPORT_FD names a descriptor, the shim
+//                           writes to it 'B' when the break came during the wait, 'T' when not.
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
 //
@@ -34,11 +41,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
-
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -58,42 +65,63 @@ struct Script {
   Instant instant = Instant::none;
   std::size_t short_count = 0;
   int error_number = 0;
-  int reads_left = 1;  // break_after_read: reads with bytes until the break
-  bool refuse_proc = false;
+  int reads_left = 1;       // break_after_read: reads with bytes until the break
   bool done = false;        // the instant has passed
   bool short_made = false;  // short_then_errno: the short write is made
+  bool refuse_reopen = false;
+  long hold_read = 0;    // the read of standard input's file that waits for a break; 0: none
+  long input_reads = 0;  // reads of standard input's file so far
+  int report_fd = -1;
 };
+
+void parse_word(Script& made, const char* text) {
+  const char* read_prefix = "break_after_read";
+  if (std::strncmp(text, read_prefix, std::strlen(read_prefix)) == 0) {
+    made.instant = Instant::break_after_read;
+    if (text[std::strlen(read_prefix)] == '=')
+      made.reads_left = std::atoi(text + std::strlen(read_prefix) + 1);
+  }
+  if (std::strcmp(text, "break_after_write") == 0) made.instant = Instant::break_after_write;
+  if (std::strcmp(text, "take_before_read") == 0) made.instant = Instant::take_before_read;
+  if (std::strcmp(text, "take_then_break") == 0) made.instant = Instant::take_then_break;
+  if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
+  if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
+  if (std::strcmp(text, "refuse_reopen") == 0) made.refuse_reopen = true;
+  const char* prefix = "short_then_errno=";
+  if (std::strncmp(text, prefix, std::strlen(prefix)) == 0) {
+    char* rest = nullptr;
+    made.instant = Instant::short_then_errno;
+    made.short_count = std::strtoul(text + std::strlen(prefix), &rest, 10);
+    made.error_number = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+  }
+  const char* break_prefix = "short_then_break=";
+  if (std::strncmp(text, break_prefix, std::strlen(break_prefix)) == 0) {
+    made.instant = Instant::short_then_break;
+    made.short_count = std::strtoul(text + std::strlen(break_prefix), nullptr, 10);
+  }
+  const char* hold_prefix = "hold_read=";
+  if (std::strncmp(text, hold_prefix, std::strlen(hold_prefix)) == 0)
+    made.hold_read = std::strtol(text + std::strlen(hold_prefix), nullptr, 10);
+}
 
 Script& script() {
   static Script s = [] {
     Script made;
-    const char* proc = std::getenv("MCPI_SHIM_PROC");
-    made.refuse_proc = proc != nullptr && std::strcmp(proc, "refused") == 0;
     const char* text = std::getenv("MCPI_SHIM");
     if (text == nullptr) return made;
-    const char* read_prefix = "break_after_read";
-    if (std::strncmp(text, read_prefix, std::strlen(read_prefix)) == 0) {
-      made.instant = Instant::break_after_read;
-      if (text[std::strlen(read_prefix)] == '=')
-        made.reads_left = std::atoi(text + std::strlen(read_prefix) + 1);
+    char word[64];
+    while (*text != '\0') {
+      const std::size_t length = std::strcspn(text, " ");
+      if (length > 0 && length < sizeof word) {
+        std::memcpy(word, text, length);
+        word[length] = '\0';
+        parse_word(made, word);
+      }
+      text += length;
+      text += std::strspn(text, " ");
     }
-    if (std::strcmp(text, "break_after_write") == 0) made.instant = Instant::break_after_write;
-    if (std::strcmp(text, "take_before_read") == 0) made.instant = Instant::take_before_read;
-    if (std::strcmp(text, "take_then_break") == 0) made.instant = Instant::take_then_break;
-    if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
-    if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
-    const char* prefix = "short_then_errno=";
-    if (std::strncmp(text, prefix, std::strlen(prefix)) == 0) {
-      char* rest = nullptr;
-      made.instant = Instant::short_then_errno;
-      made.short_count = std::strtoul(text + std::strlen(prefix), &rest, 10);
-      made.error_number = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
-    }
-    const char* break_prefix = "short_then_break=";
-    if (std::strncmp(text, break_prefix, std::strlen(break_prefix)) == 0) {
-      made.instant = Instant::short_then_break;
-      made.short_count = std::strtoul(text + std::strlen(break_prefix), nullptr, 10);
-    }
+    if (const char* fd = std::getenv("MCPI_SHIM_REPORT_FD"))
+      made.report_fd = static_cast<int>(std::strtol(fd, nullptr, 10));
     return made;
   }();
   return s;
@@ -104,8 +132,48 @@ F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// Takes the bytes waiting in the pipe or socket `fd`, as another reader of it would.
+bool same_file(int fd, int other) {
+  struct stat a {
+  }, b{};
+  return fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+bool interrupt_pending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
+}
+
+// hold_read: waits with SIGINT blocked until one is pending, at most a second, reports whether
+// it came, and gives the program's mask back, which lets the break in where the program takes
+// it there.
+void hold_for_break(const Script& s) {
+  sigset_t interrupt, before;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+  timespec now{}, until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += 1;
+  bool came = false;
+  do {
+    came = interrupt_pending();
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while (!came && (now.tv_sec < until.tv_sec ||
+                     (now.tv_sec == until.tv_sec && now.tv_nsec < until.tv_nsec)));
+  if (s.report_fd >= 0) {
+    static const auto real_write = next<ssize_t (*)(int, const void*, size_t)>("write");
+    static_cast<void>(real_write(s.report_fd, came ? "B" : "T", 1));
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Waits until bytes are there in the pipe or socket `fd`, then takes them all, as another
+// reader of it would.
 void take_waiting(int fd, ssize_t (*real_read)(int, void*, size_t)) {
+  pollfd there{fd, POLLIN, 0};
+  poll(&there, 1, -1);
   int waiting = 0;
   if (ioctl(fd, FIONREAD, &waiting) != 0) return;
   char taken[4096];
@@ -122,12 +190,65 @@ bool is_pipe_or_socket(int fd) {
 }
 
 bool refused(const char* path) {
-  if (!script().refuse_proc || std::strncmp(path, "/proc/", 6) != 0) return false;
+  const char* reopen = "/proc/self/fd/";
+  if (!script().refuse_reopen || std::strncmp(path, reopen, std::strlen(reopen)) != 0) return false;
   errno = EACCES;
   return true;
 }
 
 }  // namespace
+
+// The mode argument, there only when the flags create a file.
+mode_t mode_of(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  static const auto real = next<int (*)(const char*, int, ...)>("open");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  static const auto real = next<int (*)(const char*, int, ...)>("open64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(path, flags, mode);
+}
+
+extern "C" int openat(int at, const char* path, int flags, ...) {
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(at, path, flags, mode);
+}
+
+extern "C" int openat64(int at, const char* path, int flags, ...) {
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_of(flags, arguments);
+  va_end(arguments);
+  return refused(path) ? -1 : real(at, path, flags, mode);
+}
+
+// The checked forms that fortified headers call when the flags are not known at compile time.
+extern "C" int __open_2(const char* path, int flags) {
+  static const auto real = next<int (*)(const char*, int)>("__open_2");
+  return refused(path) ? -1 : real(path, flags);
+}
+
+extern "C" int __open64_2(const char* path, int flags) {
+  static const auto real = next<int (*)(const char*, int)>("__open64_2");
+  return refused(path) ? -1 : real(path, flags);
+}
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
@@ -151,46 +272,15 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     }
     if (s.instant == Instant::take_then_break) kill(getpid(), SIGINT);
   }
+  if (s.hold_read > 0 && s.input_reads < s.hold_read && same_file(fd, STDIN_FILENO) &&
+      ++s.input_reads == s.hold_read)
+    hold_for_break(s);
   const ssize_t got = real(fd, buffer, count);
   if (s.instant == Instant::break_after_read && !s.done && got > 0 && --s.reads_left == 0) {
     s.done = true;
     kill(getpid(), SIGINT);
   }
   return got;
-}
-
-// The opens that /proc could be reached through, refused with MCPI_SHIM_PROC=refused.
-extern "C" int open(const char* path, int flags, ...) {
-  static const auto real = next<int (*)(const char*, int, ...)>("open");
-  va_list rest;
-  va_start(rest, flags);
-  const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
-  va_end(rest);
-  return refused(path) ? -1 : real(path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  static const auto real = next<int (*)(const char*, int, ...)>("open64");
-  va_list rest;
-  va_start(rest, flags);
-  const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
-  va_end(rest);
-  return refused(path) ? -1 : real(path, flags, mode);
-}
-
-// A checked open of the C library's fortified headers.
-extern "C" int __open_2(const char* path, int flags) {
-  static const auto real = next<int (*)(const char*, int)>("__open_2");
-  return refused(path) ? -1 : real(path, flags);
-}
-
-extern "C" int openat(int directory, const char* path, int flags, ...) {
-  static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
-  va_list rest;
-  va_start(rest, flags);
-  const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(rest, mode_t) : 0;
-  va_end(rest);
-  return refused(path) ? -1 : real(directory, path, flags, mode);
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {

@@ -9,16 +9,15 @@
 # does. The terminal runs with `stty -isig`, so that a typed ^C reaches the console, which ends
 # the pending read with it, as a Windows console does; the event itself comes from EVENTS_EXE.
 #
-# A run that ends in the emulator's own loader assertion (status 127 with "Inconsistency
-# detected by ld.so") is run once more, and the log says so; any other difference fails.
+# A run that ends in one of the emulator's own faults (its loader's assertion, status 127 with
+# "Inconsistency detected by ld.so"; its command interpreter not finding the program, status 49
+# with "Can't recognize") is run once more, and the log names the fault; any other difference
+# fails.
 #
 # Exit status 0: passed; 1: failed.
 set -euo pipefail
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 
 [ $# -ge 5 ] || fail "usage: $0 CASES NAME MCPI_EXE EVENTS_EXE EMULATOR..."
 cases=$1
@@ -39,26 +38,18 @@ row=$(awk -F'|' -v name="$name" '!/^#/ {
   field = $1; gsub(/^[ \t]+|[ \t]+$/, "", field); if (field == name) { print; exit } }' "$cases")
 [ -n "$row" ] || fail "no case $name in $cases"
 IFS='|' read -r _ start keys screen status <<<"$row"
-trim() {
-  local text=$1
-  text=${text#"${text%%[![:space:]]*}"}
-  printf '%s' "${text%"${text##*[![:space:]]}"}"
-}
 start=$(trim "$start")
 keys=$(trim "$keys")
 screen=$(trim "$screen")
 status=$(trim "$status")
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-console.XXXXXX")
+scratch_folder console
 # The tmux server's socket lives in the scratch folder, and goes with it.
 export TMUX_TMPDIR=$scratch
 socket="mcpi-console-$$"
-cleanup() {
+before_scratch_removed() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$scratch"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
 # The emulator shows the build machine's root as drive Z:.
 windows_path() {
@@ -108,6 +99,31 @@ wait_for_text() {
   done
 }
 
+# Waits until the cursor is on the screen's line LINE (from 0) or below it: the console echoes
+# Enter as it ends the read, so this is the moment after the program has read a line.
+wait_for_cursor_line() {
+  local line=$1 tenths=0
+  until [ "$(tmux -L "$socket" display-message -p -t console '#{cursor_y}')" -ge "$line" ]; do
+    tenths=$((tenths + 1))
+    [ "$tenths" -le "$wait_limit" ] && ! program_ended || return 1
+    sleep 0.02
+  done
+}
+
+# Waits until the console has taken the terminal over: the emulator shows the prompt before
+# it turns the terminal's own line editing and echo off, and keys typed before that are echoed
+# by the terminal as well as by the console (the doubled echo "N=10001000"), or held in the
+# terminal's line.
+wait_for_console_mode() {
+  local tty tenths=0
+  tty=$(tmux -L "$socket" display-message -p -t console '#{pane_tty}')
+  until stty -F "$tty" -a 2>/dev/null | tr ' ' '\n' | grep -qxF -- -echo; do
+    tenths=$((tenths + 1))
+    [ "$tenths" -le "$wait_limit" ] && ! program_ended || return 1
+    sleep 0.02
+  done
+}
+
 wait_for_end() {
   local tenths=0
   until program_ended; do
@@ -129,8 +145,10 @@ send_event() {
   mv "$trigger.new" "$trigger"
   local tenths=0
   while [ -e "$trigger" ]; do
+    # A program that the event ended may end before the helper has seen its handlers return.
+    ! program_ended || return 0
     tenths=$((tenths + 1))
-    [ "$tenths" -le "$wait_limit" ] && ! program_ended || return 1
+    [ "$tenths" -le "$wait_limit" ] || return 1
     sleep 0.1
   done
 }
@@ -153,11 +171,12 @@ run_once() {
   tmux -L "$socket" pipe-pane -t console -o "cat >$(printf '%q' "$scratch/terminal")"
   touch "$scratch/piping"
   local key
-  if wait_for_text "N="; then
+  if wait_for_text "N=" && wait_for_console_mode; then
     for key in $keys; do
       case $key in
         type:*) tmux -L "$socket" send-keys -t console -l "${key#type:}" ;;
         until:*) wait_for_text "${key#until:}" || break ;;
+        until-line:*) wait_for_cursor_line "${key#until-line:}" || break ;;
         event:*) send_event "${key#event:}" || { echo "$name: no answer to the event" >&2; break; } ;;
         *) tmux -L "$socket" send-keys -t console "$key" ;;
       esac
@@ -167,9 +186,24 @@ run_once() {
   screen_now | sed -e '/^Pane is dead (/d' -e 's/ *$//' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/screen"
 }
 
+# The emulator's own faults, each known by its status and its message on the screen; a run that
+# ends in one is run once more, and the log names the fault. A fault of the program shows no
+# such message, and one that comes again in the second run fails the case.
+emulator_fault() {
+  local status
+  status=$(cat "$scratch/status")
+  if [ "$status" = 127 ] && grep -qF "Inconsistency detected by ld.so" "$scratch/screen"; then
+    echo "the emulator's loader failed its own assertion (status 127)"
+  elif [ "$status" = 49 ] && grep -qF "Can't recognize" "$scratch/screen"; then
+    # The command interpreter's status 9009, mod 256.
+    echo "the emulator's command interpreter did not find the program (status 49)"
+  fi
+}
+
 run_once
-if [ "$(cat "$scratch/status")" = 127 ] && grep -qF "Inconsistency detected by ld.so" "$scratch/screen"; then
-  echo "$name: the emulator's loader failed its own assertion (status 127); running the case once more"
+fault=$(emulator_fault)
+if [ -n "$fault" ]; then
+  echo "$name: $fault; running the case once more"
   run_once
 fi
 
@@ -178,6 +212,11 @@ fi
 expected=${screen//<prompt>/$prompt}
 mapfile -t want < <(printf '%s\n' "${expected//\\n/$'\n'}")
 mapfile -t got <"$scratch/screen"
+# A last line marked "?" may be absent; when it is there, it is matched as any other.
+while [ "${#want[@]}" -gt "${#got[@]}" ] && [ "${want[-1]:0:1}" = "?" ]; do
+  unset 'want[-1]'
+done
+want=("${want[@]/#\?/}")
 show() {
   echo "--- screen:" >&2
   cat "$scratch/screen" >&2

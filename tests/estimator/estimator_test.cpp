@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct ProgramRun {
   EstimatorVariables variables{};
   std::uint8_t status = 0;
 
-  void go() {
-    status = run_until_end([&] { run_estimator(runtime, variables); });
+  void go(std::optional<std::uint32_t> seed = std::nullopt) {
+    status = run_until_end([&] { run_estimator(runtime, variables, seed); });
   }
 };
 
@@ -166,6 +167,32 @@ TEST(Estimator, ClockIsReadBeforeThePromptIsWritten) {
     EXPECT_TRUE(run.platform.writes.empty());
     EXPECT_TRUE(run.platform.raw.empty());
     EXPECT_EQ(run.platform.reads, 0u);
+  }
+}
+
+// A given seed (from --seed, or the one --clock makes) starts the generator and the clock is
+// not read at all, so no break can end the run in a clock read before the prompt. The lines are
+// those of the runs at the clocks that give these seeds; the fake's clock gives another seed.
+TEST(Estimator, GivenSeedIsUsedWithoutReadingTheClock) {
+  struct Case {
+    std::uint32_t seed;
+    const char* reply;
+    const char* line;
+  };
+  for (const bool terminal : {true, false}) {
+    for (const Case& c : {Case{0, "10", "PI=  3.20000000000"}, Case{1, "7", "PI=  2.85714285710"},
+                          Case{305419896, "3", "PI=  1.33333333330"}}) {
+      SCOPED_TRACE(testing::Message() << (terminal ? "terminal" : "file") << ", seed " << c.seed);
+      ProgramRun run;
+      run.platform.output_is_device = terminal;
+      run.platform.clock = {12, 34, 56, 78};
+      run.platform.clock_forbidden = true;
+      run.platform.queue_input(std::string(c.reply) + "\r\n");
+      run.platform.queue_input("\r\n");
+      run.go(c.seed);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.platform.output, prompt + c.line + "\r\n");
+    }
   }
 }
 

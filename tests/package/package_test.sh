@@ -12,15 +12,13 @@
 #       runs the programs found there.
 #   package_test.sh install CMAKE BUILD_DIR
 #       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
-#       programs, the manual pages, the README and the licence arrive there.
+#       programs, the manual pages, the README, the documents it links to and the licence
+#       arrive there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/result_check.sh"
 
 check_man_pages() {
@@ -83,8 +81,7 @@ check_debian_package() {
   hardening=$6
   command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not found" >&2; exit 77; }
 
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-package.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT INT TERM
+  scratch_folder package
 
   "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
@@ -138,6 +135,7 @@ check_debian_package() {
   done
   gzip -dc "$root/usr/share/doc/mcpi/changelog.Debian.gz" | head -n 1 |
     grep -q "^mcpi ($package_version) " || fail "the changelog's first entry is not $package_version"
+  check_readme_links "$root/usr/share/doc/mcpi/README.md.gz"
   head -n 1 "$root/usr/share/doc/mcpi/copyright" |
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
     fail "the copyright file is not in the machine-readable format"
@@ -195,17 +193,18 @@ check_debian_package() {
 check_install() {
   cmake=$1
   build=$2
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-install.XXXXXX")
-  trap 'rm -rf "$scratch"' EXIT INT TERM
+  scratch_folder install
   "$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  check_readme_links "$scratch/prefix/share/doc/mcpi/README.md"
+  # Beside the programs, the manual pages and the licence: the README and exactly the documents
+  # it links to.
   installed=$(cd "$scratch/prefix" && find . -type f | LC_ALL=C sort)
-  expected="./bin/mcpi
-./bin/mcpi-vectors
-./share/doc/mcpi/README.md
-./share/doc/mcpi/copyright
-./share/man/man1/mcpi-vectors.1.gz
-./share/man/man1/mcpi.1.gz"
+  expected=$({ printf '%s\n' ./bin/mcpi ./bin/mcpi-vectors ./share/doc/mcpi/README.md \
+                 ./share/doc/mcpi/copyright ./share/man/man1/mcpi-vectors.1.gz \
+                 ./share/man/man1/mcpi.1.gz
+               readme_links "$scratch/prefix/share/doc/mcpi/README.md" |
+                 sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:
 $installed
 expected:

@@ -7,8 +7,8 @@
 set -eu
 
 script=$1
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-require.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+. "$(dirname "$0")/../support/harness.sh"
+scratch_folder require
 fake=$scratch/bin
 mkdir "$fake"
 failures=0

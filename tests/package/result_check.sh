@@ -1,4 +1,4 @@
-# Sourced by the package tests, after they define fail().
+# Sourced by the package tests, after tests/support/harness.sh.
 #
 # check_result FILE WHAT: FILE holds what an installed mcpi wrote for one number and one Enter:
 # 47 bytes, the 27 prompt bytes, then "PI=  d.ddddddddddd" CR LF. WHAT names that mcpi in a
@@ -13,4 +13,24 @@ check_result() {
     fail "the result line is '$(tail -c 20 "$1")'"
   [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
     fail "the result line does not end in CR LF"
+}
+
+# readme_links README: the relative links of README (gzip-compressed where its name ends in
+# .gz), one a line, sorted, without their #fragment.
+readme_links() {
+  case $1 in
+    *.gz) gzip -dc "$1" ;;
+    *) cat "$1" ;;
+  esac | grep -o ']([^)]*)' | sed 's/^](//; s/)$//; s/#.*//' | grep -v '^[a-z][a-z]*:' |
+    LC_ALL=C sort -u
+}
+
+# check_readme_links README: README links to something, and every relative link names a file
+# installed beside it.
+check_readme_links() {
+  links=$(readme_links "$1")
+  [ -n "$links" ] || fail "$1 has no relative link"
+  for link in $links; do
+    [ -f "$(dirname "$1")/$link" ] || fail "$1 links to $link, which is not installed"
+  done
 }

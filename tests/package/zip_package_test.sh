@@ -7,10 +7,7 @@
 # Exit status 0: passed; anything else: failed.
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/result_check.sh"
 
 [ $# -ge 5 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR..."
@@ -20,8 +17,7 @@ version=$3
 objdump=$4
 shift 4
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-zip.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+scratch_folder zip
 
 "$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
@@ -34,8 +30,9 @@ root=$scratch/unpacked/mcpi-$version-win64
 for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
-extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE)$' || true)
+extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE|docs)$' || true)
 [ -z "$extra" ] || fail "the package holds more: $extra"
+check_readme_links "$root/README.md"
 
 # Only DLLs that every Windows has: no C++ run-time, no thread library beside the program.
 for program in mcpi.exe mcpi-vectors.exe; do

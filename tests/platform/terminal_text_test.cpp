@@ -73,6 +73,9 @@ TEST(TerminalText, FormsOfThePromptAndOfBytesSomeSetsLack) {
   }
 }
 
+// Where a character set lacks any Russian letter, every letter is spelt, those it has too, so
+// that no text mixes the alphabets: ASCII has none of them; KOI-8 and ISO_5427 have all but Ъ,
+// Ё and ё.
 TEST(TerminalText, LatinSpellingOfTheWholeAlphabet) {
   // а to п are 0xA0-0xAF, р to я 0xE0-0xEF; А to Я 0x80-0x9F.
   std::string lower;
@@ -83,10 +86,18 @@ TEST(TerminalText, LatinSpellingOfTheWholeAlphabet) {
     lower.push_back(static_cast<char>(byte));
   for (int byte = 0x80; byte < 0xA0; ++byte)
     upper.push_back(static_cast<char>(byte));
-  const TerminalText text("ANSI_X3.4-1968");
-  EXPECT_EQ(shown(text, lower), "abvgdezhziyklmnoprstufkhtschshshch\"y'eyuya");
-  EXPECT_EQ(shown(text, upper), "ABVGDEZhZIYKLMNOPRSTUFKhTsChShShch\"Y'EYuYa");
-  EXPECT_EQ(shown(text, "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF7"), "YoyoYeyeYiyiUu");
+  std::vector<const char*> codesets = {"ANSI_X3.4-1968"};
+#if MCPI_HOST_CHARSETS
+  codesets.insert(codesets.end(), {"KOI-8", "ISO_5427"});
+#endif
+  for (const char* codeset : codesets) {
+    SCOPED_TRACE(codeset);
+    const TerminalText text(codeset);
+    EXPECT_FALSE(text.shows_cyrillic());
+    EXPECT_EQ(shown(text, lower), "abvgdezhziyklmnoprstufkhtschshshch\"y'eyuya");
+    EXPECT_EQ(shown(text, upper), "ABVGDEZhZIYKLMNOPRSTUFKhTsChShShch\"Y'EYuYa");
+    EXPECT_EQ(shown(text, "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF7"), "YoyoYeyeYiyiUu");
+  }
 }
 
 }  // namespace

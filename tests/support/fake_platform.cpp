@@ -144,6 +144,7 @@ void FakePlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
 }
 
 TimeOfDay FakePlatform::time_of_day() {
+  if (clock_forbidden) ADD_FAILURE() << "the clock was read";
   deliver_held_break();
   if (break_in_time_of_day) deliver_break();
   return clock;

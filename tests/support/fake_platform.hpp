@@ -70,6 +70,7 @@ class FakePlatform final : public Platform {
   bool output_is_device = false;  // is_device(1); is_device(0) answers true
   TimeOfDay clock{};
   bool break_in_time_of_day = false;  // time_of_day calls on_keyboard_break
+  bool clock_forbidden = false;       // time_of_day fails the test
 
   // What reached the platform.
   std::vector<std::string> writes;  // the bytes offered by each write call

@@ -7,18 +7,14 @@
 # Exit status 0: passed; anything else: failed.
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../support/harness.sh"
 
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
 cpack=$1
 config=$2
 version=$3
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-web-zip.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+scratch_folder web-zip
 
 "$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
