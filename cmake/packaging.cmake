@@ -1,11 +1,12 @@
 # Installation and the Debian package.
 #
-#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/
+#   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/, the
+#                                             shells' completions in share/
 #   cpack --config <build>/CPackConfig.cmake  mcpi_<version>-<release>_<arch>.deb
 #
 # The install rules fall into three components:
-#   programs   the two programs, their manual pages, the licence (copyright) and the documents
-#              the README links to (docs/): everywhere
+#   programs   the two programs, their manual pages, mcpi's shell completions, the licence
+#              (copyright) and the documents the README links to (docs/): everywhere
 #   readme     README.md as it is: a plain installation only
 #   debian     README.md.gz, changelog.Debian.gz and the lintian overrides: the package only
 #              (EXCLUDE_FROM_ALL, so cmake --install leaves them out)
@@ -33,6 +34,14 @@ if(CMAKE_OBJCOPY)
             COMPONENT programs)
   endforeach()
 endif()
+
+# The shells' completions, where each shell looks for them.
+install(FILES ${MCPI_COMPLETIONS_DIR}/mcpi DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        COMPONENT programs)
+install(FILES ${MCPI_COMPLETIONS_DIR}/_mcpi DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+        COMPONENT programs)
+install(FILES ${MCPI_COMPLETIONS_DIR}/mcpi.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT programs)
 
 find_program(MCPI_GZIP gzip)
 

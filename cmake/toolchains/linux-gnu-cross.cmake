@@ -1,4 +1,4 @@
-# The part both cross toolchains share: compilers named by the target triple, the target's
+# The part the Linux cross toolchains share: compilers named by the target triple, the target's
 # libraries under /usr/<triple>, and qemu-user as the emulator through which ctest runs every
 # test program (gtest_discover_tests lists the tests through it too).
 set(MCPI_TARGET_ROOT /usr/${MCPI_TARGET_TRIPLE})
@@ -12,9 +12,22 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-string(REGEX REPLACE "-.*" "" mcpi_qemu_arch ${MCPI_TARGET_TRIPLE})
-find_program(MCPI_QEMU qemu-${mcpi_qemu_arch} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MCPI_QEMU} -L ${MCPI_TARGET_ROOT})
+# qemu-user is named by the triple's first word unless the toolchain names it. A toolchain whose
+# programs the build machine's processor runs itself names the target's dynamic loader instead
+# (MCPI_TARGET_LOADER), which runs them with the target's libraries when the kernel allows it.
+if(NOT MCPI_QEMU_ARCH)
+  string(REGEX REPLACE "-.*" "" MCPI_QEMU_ARCH ${MCPI_TARGET_TRIPLE})
+endif()
+if(MCPI_TARGET_LOADER)
+  execute_process(COMMAND ${MCPI_TARGET_LOADER} --version RESULT_VARIABLE mcpi_loader_status
+                  OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(MCPI_TARGET_LOADER AND mcpi_loader_status EQUAL 0)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MCPI_TARGET_LOADER} --library-path ${MCPI_TARGET_ROOT}/lib)
+else()
+  find_program(MCPI_QEMU qemu-${MCPI_QEMU_ARCH} REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MCPI_QEMU} -L ${MCPI_TARGET_ROOT})
+endif()
 
 # The build machine's compiled locales are in its own byte order, which a big-endian target's C
 # library refuses: the programs would never see a UTF-8 locale. A UTF-8 locale compiled for the

@@ -1,6 +1,8 @@
 // The command line of mcpi, read as GNU programs read theirs: --help (-h) and --version are
 // answered wherever they stand, --help first; --seed=S and --clock=HH:MM:SS.hh fix the
-// generator's seed for a run that can be repeated; any other argument is refused.
+// generator's seed for a run that can be repeated; --points=N (-n N) asks for one estimate
+// without the dialogue, with --format and --series for its output; any other argument is
+// refused.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +11,59 @@
 #include <span>
 #include <string_view>
 
+#include "platform/platform.hpp"
+
 namespace mcpi {
 
+enum class OptionId { help, version, seed, clock, points, format, series };
+
+// One option as the user meets it. The help, the parser and the shells' completions all read
+// this one table.
+struct OptionSpec {
+  OptionId id;
+  std::string_view name;                      // the long name with its "--"
+  char short_name;                            // the letter after "-", or 0
+  std::string_view value;                     // the value's name ("N"), empty for no value
+  std::span<const std::string_view> choices;  // the values a shell offers; empty: any
+  std::string_view summary;                   // one line, for the shells
+};
+
+std::span<const OptionSpec> option_table();
+
+// What --format asks for.
+enum class OutputFormat { text, json, csv };
+
+inline constexpr std::int32_t series_limit = 10000;
+
 struct CommandLine {
-  enum class Action { run, help, version, refuse };
+  // run: the dialogue; script: one estimate for --points, without the dialogue.
+  enum class Action { run, script, help, version, refuse };
   // What is wrong with a refused command line; the first thing wrong is the one given.
   enum class Complaint {
     none,
     unrecognized_option,  // subject: the argument
+    ambiguous_option,     // subject: the name as given, e.g. --se
     unexpected_argument,  // subject: the argument
     needless_value,       // subject: the option's name, e.g. --help=1
     missing_value,        // subject: the option's name, e.g. a last --seed
     bad_seed,             // subject: the value
     bad_clock,            // subject: the value
+    bad_points,           // subject: the value
+    bad_format,           // subject: the value
+    bad_series,           // subject: the value
+    needs_points,         // subject: the option's name, --format or --series
   };
 
   Action action = Action::run;
-  // For a run: the seed given by --seed or --clock (the later one counts); none when the
-  // seed comes from the time of day, as in a run without options.
+  // The seed given by --seed or --clock (the later one counts); none when the seed comes from
+  // the time of day, as in a run without options.
   std::optional<std::uint32_t> seed;
+  // The time of day that --clock gave, when the seed is that one's.
+  std::optional<TimeOfDay> clock;
+  // For a script run: N, the format, and K of --series (0: no series).
+  std::int32_t points = 0;
+  OutputFormat format = OutputFormat::text;
+  std::int32_t series = 0;
   Complaint complaint = Complaint::none;
   std::string_view subject;  // a part of an argument, or an option's name
 };

@@ -1,38 +1,60 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
-// only standard input and the clock. The command line can ask for help, the version, or a
-// fixed seed (command_line.hpp); a run without arguments is the dialogue alone. A page hands
-// the program the arguments of its seed field.
+// only standard input and the clock. The command line can ask for help, the version, a fixed
+// seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
+// alone. A page hands the program the arguments of its seed field.
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
 #include "cli/command_line.hpp"
+#include "cli/program_variables.hpp"
+#include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
+#include "estimator/random_source.hpp"
+#include "platform/command_text.hpp"
+#include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
-mcpi::EstimatorVariables variables;
 
 // Writes text to standard output; status 0, or 1 with a line on standard error when the text
 // cannot be written.
 int answer(const char* text) {
-  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  if (mcpi::write_command_text(stdout, text)) return 0;
   std::perror("mcpi: standard output");
   return 1;
 }
 
-// Ends a command line that is no run with its status, the way a run ends, so that a page
+// Ends a command line that is no dialogue with its status, the way a run ends, so that a page
 // learns it as it learns a run's.
 [[noreturn]] void finish(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
+
+// One estimate for scripts: the seed given, or the one the time of day makes now.
+int run_for_script(const mcpi::CommandLine& command) {
+  mcpi::prepare_script_streams();
+  mcpi::ScriptRequest request{.points = command.points,
+                              .format = command.format,
+                              .series = command.series,
+                              .seed = command.seed.value_or(0),
+                              .clock = command.clock};
+  if (!command.seed) {
+    const mcpi::TimeOfDay t = platform.time_of_day();
+    request.seed = mcpi::seed_from_time(t.hours, t.minutes, t.seconds, t.hundredths);
+    request.clock = t;
+  }
+  return mcpi::run_script(request, stdout, stderr);
+}
 }  // namespace
 
+mcpi::EstimatorVariables mcpi::program_variables;
+
 int main(int argc, char** argv) {
-  const mcpi::CommandLine command =
-      mcpi::read_command_line(std::span<const char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
+  const mcpi::CommandArguments arguments(argc, argv);
+  const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
       finish(answer(mcpi::help_text));
@@ -41,8 +63,10 @@ int main(int argc, char** argv) {
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
       finish(2);
+    case mcpi::CommandLine::Action::script:
+      finish(run_for_script(command));
     case mcpi::CommandLine::Action::run:
       break;
   }
-  mcpi::run_estimator(runtime, variables, command.seed);
+  mcpi::run_estimator(runtime, mcpi::program_variables, command.seed);
 }

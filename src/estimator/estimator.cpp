@@ -19,6 +19,13 @@ Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n) {
   return real_div(runtime, scaled_hits, real_from_int32(n), Location::estimate_division);
 }
 
+Real6 estimate_of(std::int32_t hits, std::int32_t n) {
+  const std::optional<Real6> scaled_hits = real_mul_core(real_from_int32(hits), real_four);
+  const std::optional<Real6> quotient =
+      real_div_core(scaled_hits.value_or(real_zero), real_from_int32(n));
+  return quotient.value_or(real_zero);
+}
+
 void prompt_statement(Runtime& runtime) {
   write_text(runtime, runtime.standard_output, estimator_prompt, 0);
   end_write(runtime, runtime.standard_output);

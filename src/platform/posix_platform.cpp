@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "platform/script_streams.hpp"
 #include "platform/text_bytes.hpp"
 
 namespace mcpi {
@@ -441,6 +442,14 @@ void PosixPlatform::give_back_notifications() {
 
 void PosixPlatform::end_process(std::uint8_t status) {
   _exit(status);
+}
+
+void prepare_script_streams() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace mcpi

@@ -20,8 +20,12 @@ const iconv_t no_conversion = reinterpret_cast<iconv_t>(-1);  // NOLINT(performa
 
 Form form_of(std::string_view text) {
   Form form;
-  form.length = static_cast<std::uint8_t>(std::min(text.size(), TerminalText::max_form));
-  std::copy_n(text.begin(), form.length, form.bytes.begin());
+  const std::size_t length = std::min(text.size(), TerminalText::max_form);
+  // Over the whole array, not `length` bytes: with a variable count g++ 12 for 32-bit x86 warns
+  // of a write past the array that cannot happen.
+  for (std::size_t i = 0; i < form.bytes.size(); ++i)
+    form.bytes[i] = i < length ? static_cast<std::uint8_t>(text[i]) : 0;
+  form.length = static_cast<std::uint8_t>(length);
   return form;
 }
 

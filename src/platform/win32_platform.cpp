@@ -1,13 +1,32 @@
 #include "platform/win32_platform.hpp"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/command_text.hpp"
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
+#include "platform/script_streams.hpp"
 #include "platform/win32_error.hpp"
+
+// The C run-time's own reader of the UTF-16 command line, which a program whose entry point is
+// wmain has called before it; its headers do not declare it.
+extern "C" {
+struct WideMainStartup {
+  int new_mode;
+};
+int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expand_wildcards,
+                   WideMainStartup* startup);
+}
 
 namespace mcpi {
 
@@ -43,26 +62,34 @@ BOOL WINAPI record_keyboard_break(DWORD event) {
   return TRUE;
 }
 
-// A write of `bytes` to a file handle (a disk file, a pipe, NUL), repeated until every byte is
-// out: WriteFile may take fewer bytes than offered (a pipe opened for overlapped or non-blocking
-// use). A call that takes no byte without failing stops the loop as a short write rather than
-// spinning.
+// One WriteFile of `bytes` to a file handle (a disk file, a pipe, NUL).
+Win32Platform::FileWrite write_file_once(void* handle, std::span<const std::uint8_t> bytes) {
+  DWORD put = 0;
+  if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) == 0)
+    return {put, GetLastError()};
+  return {put, 0};
+}
+
+// A write of `bytes` to a file handle, repeated until every byte is out: WriteFile may take fewer
+// bytes than offered (a pipe opened for overlapped or non-blocking use). A failure ends it with
+// its error, also when that call or an earlier one took part of the bytes. A call that takes no
+// byte without failing stops the loop as a short write rather than spinning.
 struct Written {
   std::size_t count = 0;
   DWORD error = 0;  // GetLastError of the attempt that failed; 0 when no attempt failed
 };
 
-Written write_file_all(HANDLE handle, std::span<const std::uint8_t> bytes) {
+Written write_file_all(Win32Platform::FileWriter writer, HANDLE handle,
+                       std::span<const std::uint8_t> bytes) {
   Written result;
   while (result.count < bytes.size()) {
-    DWORD put = 0;
-    if (WriteFile(handle, bytes.data() + result.count,
-                  static_cast<DWORD>(bytes.size() - result.count), &put, nullptr) == 0) {
-      result.error = GetLastError();
+    const Win32Platform::FileWrite attempt = writer(handle, bytes.subspan(result.count));
+    if (attempt.error != 0) {
+      result.error = attempt.error;
       break;
     }
-    if (put == 0) break;
-    result.count += put;
+    if (attempt.taken == 0) break;
+    result.count += attempt.taken;
   }
   return result;
 }
@@ -130,8 +157,11 @@ constexpr SIZE_T reader_stack = 64 * 1024;
 
 }  // namespace
 
-Win32Platform::Win32Platform() noexcept
-    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+Win32Platform::Win32Platform() noexcept : Win32Platform(write_file_once) {}
+
+Win32Platform::Win32Platform(FileWriter writer) noexcept
+    : file_writer_(writer),
+      input_(GetStdHandle(STD_INPUT_HANDLE)),
       output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       error_(GetStdHandle(STD_ERROR_HANDLE)),
       input_is_console_(is_console(input_)),
@@ -261,7 +291,7 @@ TransferResult Win32Platform::write(Handle handle, std::span<const std::uint8_t>
   if (handle == handle_output) write_held_raw_bytes();
   const Written put = handle == handle_output && output_is_console_
                           ? write_console_all(system_handle, source)
-                          : write_file_all(system_handle, source);
+                          : write_file_all(file_writer_, system_handle, source);
   if (put.error != 0) return failure(put.error);
   return {static_cast<std::uint16_t>(put.count), 0};
 }
@@ -273,7 +303,8 @@ bool Win32Platform::is_device(Handle handle) {
 // One byte to standard output, and the bytes of a report to standard error: complete writes
 // that deliver no break. A console's raw bytes wait for the end of their line.
 bool Win32Platform::write_raw_byte(std::uint8_t byte) {
-  if (!output_is_console_) return write_file_all(output_, std::span(&byte, 1)).count == 1;
+  if (!output_is_console_)
+    return write_file_all(file_writer_, output_, std::span(&byte, 1)).count == 1;
   return !raw_line_.hold(byte) || write_held_raw_bytes();
 }
 
@@ -287,7 +318,7 @@ void Win32Platform::write_diagnostic(std::span<const std::uint8_t> bytes) {
   if (error_is_console_) {
     write_console_all(error_, bytes);
   } else {
-    write_file_all(error_, bytes);
+    write_file_all(file_writer_, error_, bytes);
   }
 }
 
@@ -333,6 +364,126 @@ void Win32Platform::give_back_notifications() {
 void Win32Platform::end_process(std::uint8_t status) {
   write_held_raw_bytes();
   ExitProcess(status);
+}
+
+/*----------------------------------------------------------------------------------------------
+| The command line in UTF-16, split by the C run-time exactly as it split argv, each argument
+| converted to UTF-8; argv itself holds the ANSI code page's lossy copy. Should the run-time fail,
+| argv is used as it is.
+*----------------------------------------------------------------------------------------------*/
+CommandArguments::CommandArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  WideMainStartup startup{0};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &startup) < 0 || wide == nullptr) {
+    after_name_ = std::span<const char* const>(argv, static_cast<std::size_t>(argc))
+                      .subspan(argc > 0 ? 1 : 0);
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 1)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    text_.push_back(std::move(text));
+  }
+  for (const std::string& text : text_)
+    pointers_.push_back(text.c_str());
+  after_name_ = pointers_;
+}
+
+namespace {
+
+// The errno of a failed write, for the message that reports it.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+
+// The code page of text for a file or pipe: the console's, or the OEM code page that a console
+// starts with when the process has none.
+UINT message_code_page() {
+  const UINT console = GetConsoleOutputCP();
+  return console != 0 ? console : GetOEMCP();
+}
+
+// Whether the C run-time writes the descriptor in text mode, each LF as CR LF. It says so
+// only by setting a mode, so the mode is set back at once.
+bool is_text_stream(int descriptor) {
+  const int mode = _setmode(descriptor, _O_BINARY);
+  if (mode == -1) return true;
+  _setmode(descriptor, mode);
+  return (mode & _O_BINARY) == 0;
+}
+
+}  // namespace
+
+/*----------------------------------------------------------------------------------------------
+| The stream's buffered bytes go first, through the C run-time; the text then goes to the
+| stream's handle directly, each LF as CR LF in a text stream: UTF-16 to a console, the code page's
+bytes to | anything else.
+*----------------------------------------------------------------------------------------------*/
+bool write_command_text(std::FILE* stream, std::string_view text) {
+  if (std::fflush(stream) != 0) return false;
+  if (text.empty()) return true;
+  const int descriptor = _fileno(stream);
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  const int length = static_cast<int>(text.size());
+  std::wstring converted(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, converted.data(),
+                      static_cast<int>(converted.size()));
+  // A text stream ends its lines in CR LF, as the C run-time would.
+  const bool text_mode = is_text_stream(descriptor);
+  std::wstring units;
+  for (const wchar_t unit : converted) {
+    if (unit == L'\n' && text_mode) units.push_back(L'\r');
+    units.push_back(unit);
+  }
+  Written put;
+  std::size_t wanted = units.size();
+  if (is_console(handle)) {
+    put = write_console_units(handle, units);
+  } else {
+    const UINT code_page = message_code_page();
+    // The replacement character is the code page's own business in UTF-8 and UTF-7.
+    const bool utf = code_page == CP_UTF8 || code_page == CP_UTF7;
+    const char* replacement = utf ? nullptr : "?";
+    const int wide_length = static_cast<int>(units.size());
+    std::vector<char> bytes(static_cast<std::size_t>(WideCharToMultiByte(
+        code_page, 0, units.data(), wide_length, nullptr, 0, replacement, nullptr)));
+    WideCharToMultiByte(code_page, 0, units.data(), wide_length, bytes.data(),
+                        static_cast<int>(bytes.size()), replacement, nullptr);
+    wanted = bytes.size();
+    put = write_file_all(
+        write_file_once, handle,
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+  if (put.count == wanted) return true;
+  errno = errno_of(put.error);
+  return false;
+}
+
+void prepare_script_streams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace mcpi

@@ -53,8 +53,19 @@ namespace mcpi {
 
 class Win32Platform final : public Platform {
  public:
+  // What one WriteFile to a file handle did: the bytes it took, and GetLastError when it failed
+  // (0 when it did not).
+  struct FileWrite {
+    unsigned long taken = 0;
+    unsigned long error = 0;
+  };
+  using FileWriter = FileWrite (*)(void* handle, std::span<const std::uint8_t> bytes);
+
   // Takes the standard handles and finds out which are consoles.
   Win32Platform() noexcept;
+  // The same, with every WriteFile to a file, pipe or device made by `writer` instead: the
+  // tests script with it what a handle takes and how it fails.
+  explicit Win32Platform(FileWriter writer) noexcept;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
   ~Win32Platform() = default;
@@ -95,6 +106,7 @@ class Win32Platform final : public Platform {
   bool write_held_raw_bytes();
   void* handle_of(Handle handle) const;
 
+  FileWriter file_writer_;
   PlatformEvents* events_ = nullptr;
   void* input_ = nullptr;  // the standard handles (HANDLE)
   void* output_ = nullptr;

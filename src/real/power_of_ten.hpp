@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <optional>
 
 #include "real/real6.hpp"
 #include "real/real_arith.hpp"
+#include "real/uint128.hpp"
 
 namespace mcpi {
 
@@ -20,9 +20,7 @@ namespace real_detail {
 | halfway cases away from zero.
 *----------------------------------------------------------------------------*/
 constexpr Real6 nearest_real_of_integer(uint128 v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  const int length = high != 0 ? 128 - std::countl_zero(high)
-                               : 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+  const int length = bit_length(v);
   uint128 m = v;
   int exponent = 128 + length;
   if (length > 40) {
@@ -41,9 +39,7 @@ constexpr Real6 nearest_real_of_integer(uint128 v) {
 
 // True when v lies exactly halfway between two neighbouring Real6 values.
 constexpr bool is_halfway_integer(uint128 v) {
-  int length = 0;
-  for (uint128 t = v; t != 0; t >>= 1)
-    ++length;
+  const int length = bit_length(v);
   if (length <= 40) return false;
   const int drop = length - 40;
   return (v & ((uint128{1} << drop) - 1)) == (uint128{1} << (drop - 1));

@@ -20,8 +20,6 @@ enum class RealOrder : std::int8_t { less = -1, equal = 0, greater = 1 };
 
 namespace real_detail {
 
-__extension__ typedef unsigned __int128 uint128;
-
 inline constexpr std::uint64_t working_one = std::uint64_t{1} << 47;  // bit 47: the implied 1
 inline constexpr std::uint64_t working_limit = std::uint64_t{1} << 48;
 
@@ -135,7 +133,9 @@ constexpr std::optional<Real6> real_sub_core(Real6 a, Real6 b) {
 | operand gives zero whatever the other's sign. P is the top 48 bits of the
 | 96-bit product of the working significands, i.e. floor(m(a) * m(b) / 2^32).
 | When one significand has its low 24 bits zero, a 64-bit product gives the
-| same P. std::nullopt: overflow.
+| same P. Otherwise P is formed from 64-bit partial products, which every
+| target has: with m(b) = h * 2^24 + l, m(a) * h < 2^56 and m(a) * l < 2^64.
+| std::nullopt: overflow.
 *----------------------------------------------------------------------------*/
 constexpr std::optional<Real6> real_mul_core(Real6 a, Real6 b) {
   if (a.is_zero() || b.is_zero()) return real_zero;
@@ -149,8 +149,11 @@ constexpr std::optional<Real6> real_mul_core(Real6 a, Real6 b) {
   } else if ((ma & 0xFFFFFF) == 0) {
     p = (mb * (ma >> 24)) >> 8;
   } else {
-    // cppcheck-suppress uninitvar ; a misparse of the 128-bit product: p is assigned, not read
-    p = static_cast<std::uint64_t>((real_detail::uint128{ma} * mb) >> 32);
+    const std::uint64_t high = ma * (mb >> 24);      // times 2^24
+    const std::uint64_t low = ma * (mb & 0xFFFFFF);  // times 1
+    // high * 2^24 = (high >> 8) * 2^32 + (high & 0xFF) * 2^24; the parts below 2^32 are added
+    // apart so that no sum leaves 64 bits.
+    p = (high >> 8) + (low >> 32) + ((((high & 0xFF) << 24) + (low & 0xFFFFFFFF)) >> 32);
   }
   const int low = p < real_detail::working_one ? 1 : 0;
   return real_detail::round_and_pack(negative, x - low, p << low);
@@ -168,14 +171,17 @@ constexpr std::optional<Real6> real_sqr_core(Real6 a) {
 | floor(m(a) * 2^41 / m(b)), the first 42 quotient bits with the remainder
 | never rounded in; the result is the exact quotient rounded to 40 bits to
 | nearest (a tie cannot occur), zero when the rounded exponent byte would be
-| below 1. A zero dividend gives zero. std::nullopt: overflow.
+| below 1. A zero dividend gives zero. std::nullopt: overflow. Q comes from
+| two 64-bit divisions, which every target has: m(a) * 2^20 = q * m(b) + r
+| with r < m(b) < 2^40 gives Q = q * 2^21 + floor(r * 2^21 / m(b)).
 *----------------------------------------------------------------------------*/
 constexpr std::optional<Real6> real_div_core(Real6 a, Real6 b) {
   if (a.is_zero()) return real_zero;
   const bool negative = a.negative() != b.negative();
   int x = a.exponent() - b.exponent() + 129;
-  const std::uint64_t q =
-      static_cast<std::uint64_t>((real_detail::uint128{a.significand()} << 41) / b.significand());
+  const std::uint64_t ma = a.significand() << 20;
+  const std::uint64_t mb = b.significand();
+  const std::uint64_t q = ((ma / mb) << 21) + (((ma % mb) << 21) / mb);
   std::uint64_t p = q << 6;
   if (p < real_detail::working_one) {
     p <<= 1;

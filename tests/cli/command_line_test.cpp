@@ -19,6 +19,11 @@ struct Case {
   Action action;
   std::optional<std::uint32_t> seed = std::nullopt;
   std::string complaint = {};  // for a refusal
+  // For a script run: N, the format and K.
+  std::int32_t points = 0;
+  OutputFormat format = OutputFormat::text;
+  std::int32_t series = 0;
+  bool clock = false;  // the seed is a --clock's
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -52,6 +57,12 @@ TEST_P(ReadCommandLine, GivesTheActionTheSeedAndTheComplaint) {
   } else {
     EXPECT_EQ(got.complaint, CommandLine::Complaint::none);
   }
+  if (c.action == Action::script) {
+    EXPECT_EQ(got.points, c.points);
+    EXPECT_EQ(got.format, c.format);
+    EXPECT_EQ(got.series, c.series);
+  }
+  EXPECT_EQ(got.clock.has_value(), c.clock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,15 +73,113 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"--seed=4294967295"}, Action::run, 4294967295u},
                       Case{{"--seed=007"}, Action::run, 7},
                       Case{{"--seed", "305419896"}, Action::run, 305419896},
-                      Case{{"--se=9"}, Action::run, 9},
+                      Case{{"--see=9"}, Action::run, 9},
                       // The seeds the clock gives at these moments.
-                      Case{{"--clock=12:34:56.78"}, Action::run, 0x384E0C22},
-                      Case{{"--clock=23:59:59.99"}, Action::run, 0x3B63173B},
-                      Case{{"--clock", "00:00:00.00"}, Action::run, 0},
-                      Case{{"--clock=00:00:00.01"}, Action::run, 0x00010000},
+                      Case{{"--clock=12:34:56.78"}, Action::run, 0x384E0C22, {}, 0, {}, 0, true},
+                      Case{{"--clock=23:59:59.99"}, Action::run, 0x3B63173B, {}, 0, {}, 0, true},
+                      Case{{"--clock", "00:00:00.00"}, Action::run, 0, {}, 0, {}, 0, true},
+                      Case{{"--clock=00:00:00.01"}, Action::run, 0x00010000, {}, 0, {}, 0, true},
                       // The later of two seeds counts.
-                      Case{{"--seed=5", "--clock=00:00:00.00"}, Action::run, 0},
+                      Case{{"--seed=5", "--clock=00:00:00.00"}, Action::run, 0, {}, 0, {}, 0, true},
                       Case{{"--clock=00:00:00.00", "--seed=5"}, Action::run, 5}));
+
+constexpr auto text = OutputFormat::text;
+constexpr auto json = OutputFormat::json;
+constexpr auto csv = OutputFormat::csv;
+
+// --points takes N in the dialogue's forms, read by the same reader, as the whole argument.
+INSTANTIATE_TEST_SUITE_P(
+    Script, ReadCommandLine,
+    ::testing::Values(
+        Case{{"--points=1"}, Action::script, {}, {}, 1},
+        Case{{"--points=2147483647"}, Action::script, {}, {}, 2147483647},
+        Case{{"--points", "+0010"}, Action::script, {}, {}, 10},
+        Case{{"--points=$7FFFFFFF"}, Action::script, {}, {}, 2147483647},
+        Case{{"--points=$ff"}, Action::script, {}, {}, 255},
+        Case{{"--poi=12"}, Action::script, {}, {}, 12},
+        Case{{"-n", "1000"}, Action::script, {}, {}, 1000},
+        Case{{"-n1000"}, Action::script, {}, {}, 1000},
+        // 32 characters, the reader's longest token.
+        Case{{"-n00000000000000000000000000000007"}, Action::script, {}, {}, 7},
+        Case{{"-n", "5", "-n", "6"}, Action::script, {}, {}, 6},
+        Case{{"-n", "5", "--format=json"}, Action::script, {}, {}, 5, json},
+        Case{{"--format=csv", "-n", "5"}, Action::script, {}, {}, 5, csv},
+        Case{{"--format=csv", "--format", "text", "-n5"}, Action::script, {}, {}, 5, text},
+        Case{{"-n5", "--series=1"}, Action::script, {}, {}, 5, text, 1},
+        Case{{"-n5", "--series", "10000", "--f=json"}, Action::script, {}, {}, 5, json, 10000},
+        Case{{"-n5", "--seri=007"}, Action::script, {}, {}, 5, text, 7},
+        // With a seed or a clock, whichever comes later.
+        Case{{"-n", "5", "--seed=7"}, Action::script, 7, {}, 5},
+        Case{{"--clock=12:34:56.78", "-n5"}, Action::script, 0x384E0C22, {}, 5, text, 0, true},
+        Case{{"--clock=12:34:56.78", "-n5", "--seed=9"}, Action::script, 9, {}, 5},
+        Case{{"--seed=9", "-n5", "--clock=00:00:00.01"},
+             Action::script,
+             0x00010000,
+             {},
+             5,
+             text,
+             0,
+             true},
+        Case{{"-n5", "--series=3", "--help"}, Action::help},
+        Case{{"--series=3", "--help"}, Action::help}));
+
+std::string bad_points(const std::string& value) {
+  return "invalid number of points '" + value + "'; N is a whole number from 1 to 2147483647";
+}
+std::string bad_series(const std::string& value) {
+  return "invalid series '" + value + "'; K is a whole number from 1 to 10000";
+}
+std::string bad_format(const std::string& value) {
+  return "invalid format '" + value + "'; FORMAT is text, json or csv";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptRefused, ReadCommandLine,
+    ::testing::Values(
+        Case{{"--points=0"}, Action::refuse, {}, bad_points("0")},
+        Case{{"--points=-0"}, Action::refuse, {}, bad_points("-0")},
+        Case{{"--points=-1"}, Action::refuse, {}, bad_points("-1")},
+        Case{{"--points=$80000000"}, Action::refuse, {}, bad_points("$80000000")},
+        Case{{"--points=$FFFFFFFF"}, Action::refuse, {}, bad_points("$FFFFFFFF")},
+        Case{{"--points=2147483648"}, Action::refuse, {}, bad_points("2147483648")},
+        Case{{"--points=1e6"}, Action::refuse, {}, bad_points("1e6")},
+        Case{{"--points=1 000"}, Action::refuse, {}, bad_points("1 000")},
+        Case{{"--points= 1"}, Action::refuse, {}, bad_points(" 1")},
+        Case{{"--points=1\t"}, Action::refuse, {}, bad_points("1\t")},
+        Case{{"--points="}, Action::refuse, {}, bad_points("")},
+        Case{{"--points=$"}, Action::refuse, {}, bad_points("$")},
+        Case{{"--points=+"}, Action::refuse, {}, bad_points("+")},
+        Case{{"--points=0x10"}, Action::refuse, {}, bad_points("0x10")},
+        Case{{"-n=5"}, Action::refuse, {}, bad_points("=5")},
+        // 33 characters: more than the reader takes.
+        Case{{"-n000000000000000000000000000000007"},
+             Action::refuse,
+             {},
+             bad_points("000000000000000000000000000000007")},
+        Case{{"-n"}, Action::refuse, {}, "option '-n' requires an argument"},
+        Case{{"--points"}, Action::refuse, {}, "option '--points' requires an argument"},
+        Case{{"-hn5"}, Action::refuse, {}, "unrecognized option '-hn5'"},
+        Case{{"-n5", "--format=JSON"}, Action::refuse, {}, bad_format("JSON")},
+        Case{{"-n5", "--format=js"}, Action::refuse, {}, bad_format("js")},
+        Case{{"-n5", "--format="}, Action::refuse, {}, bad_format("")},
+        Case{{"-n5", "--series=0"}, Action::refuse, {}, bad_series("0")},
+        Case{{"-n5", "--series=10001"}, Action::refuse, {}, bad_series("10001")},
+        Case{{"-n5", "--series=-1"}, Action::refuse, {}, bad_series("-1")},
+        Case{{"-n5", "--series=$10"}, Action::refuse, {}, bad_series("$10")},
+        Case{{"-n5", "--series="}, Action::refuse, {}, bad_series("")},
+        // --format and --series belong to --points.
+        Case{{"--format=json"}, Action::refuse, {}, "option '--format' requires --points"},
+        Case{{"--series=3", "--seed=1"}, Action::refuse, {}, "option '--series' requires --points"},
+        Case{{"--series=0"}, Action::refuse, {}, bad_series("0")},
+        // --seed and --series start alike.
+        Case{{"--se=1"},
+             Action::refuse,
+             {},
+             "option '--se' is ambiguous; possibilities: '--seed' '--series'"},
+        Case{{"-n5", "--s", "1"},
+             Action::refuse,
+             {},
+             "option '--s' is ambiguous; possibilities: '--seed' '--series'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     HelpAnywhere, ReadCommandLine,

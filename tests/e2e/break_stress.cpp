@@ -428,7 +428,11 @@ struct PipeRun {
   explicit PipeRun(int held) {
     if (pipe(in) != 0) return;
     out = scratch_file();
-    pid = start({in[0], out, -1, "hold_read=" + std::to_string(held), report.write_end()});
+    // Appended rather than "hold_read=" + ..., which 32-bit g++ 12 takes for an overlapping
+    // copy (-Wrestrict).
+    std::string hold = "hold_read=";
+    hold += std::to_string(held);
+    pid = start({in[0], out, -1, hold, report.write_end()});
   }
   bool started() const { return pid > 0; }
   // Ends the input, sends SIGINT `gap` µs later, and gives how the run ended and what it wrote.

@@ -611,8 +611,8 @@ TEST(McpiHelp, FitsEightyColumnsAndNamesEveryOptionAndTheManual) {
       EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
     start = end + 1;
   }
-  for (const char* item :
-       {"--seed=S", "--clock=HH:MM:SS.hh", "-h, --help", "--version", "lone LF", "man mcpi"})
+  for (const char* item : {"--seed=S", "--clock=HH:MM:SS.hh", "-n, --points=N", "--format=FORMAT",
+                           "--series=K", "-h, --help", "--version", "lone LF", "man mcpi"})
     EXPECT_NE(r.output.find(item), std::string::npos) << item;
 }
 

@@ -133,6 +133,33 @@ TEST(Mcpi, FullDeviceEndsWithDiskFull) {
   EXPECT_EQ(result.error, report(112, at_prompt));
 }
 
+// The answers and refusals of a command line that is no run, to a pipe and to a full device,
+// with lines ending in CR LF as Windows text does. The help points to the guide that the ZIP
+// package holds beside the program, since Windows has no manual pages.
+TEST(Mcpi, CommandLineMessagesReachAPipeOrGiveTheirFailure) {
+  ChildOptions options;
+  const ChildResult help = mcpi::test::run_child(MCPI_PROGRAM, {"--help"}, options);
+  EXPECT_EQ(help.status, 0u);
+  const std::string guide = "\r\n\r\nThe guide: README.md, beside mcpi.exe in its ZIP package.\r\n";
+  ASSERT_GE(help.output.size(), guide.size()) << help.output;
+  EXPECT_EQ(help.output.substr(help.output.size() - guide.size()), guide);
+  EXPECT_EQ(help.output.find("man mcpi"), std::string::npos);
+
+  const ChildResult refused = mcpi::test::run_child(MCPI_PROGRAM, {"--bogus"}, options);
+  EXPECT_EQ(refused.status, 2u);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.error,
+            "mcpi: unrecognized option '--bogus'\r\nTry 'mcpi --help' for more information.\r\n");
+
+  const std::string full = "Z:\\dev\\full";
+  if (!mcpi::test::can_open_for_writing(full)) GTEST_SKIP() << "no " << full;
+  options.output = ChildOutput::named;
+  options.output_name = full;
+  const ChildResult failed = mcpi::test::run_child(MCPI_PROGRAM, {"--version"}, options);
+  EXPECT_EQ(failed.status, 1u);
+  EXPECT_EQ(failed.error, "mcpi: standard output: No space left on device\r\n");
+}
+
 TEST(Mcpi, LargestNLiesNearPi) {
   ChildOptions options;
   options.input_bytes = "2147483647\r\n\r\n";

@@ -19,11 +19,12 @@
 //   refuse_reopen           opening /proc/self/fd/N fails with EACCES, as for another user's
 //                           terminal
 //   hold_read=N             the N-th read(2) of standard input's file, before it starts, waits
-//                           until a SIGINT is pending (at most a second), with SIGINT blocked
+//                           until a SIGINT comes (at most a second), with SIGINT blocked
 //                           meanwhile and the program's mask given back just before the read, so
 //                           that a break sent at any time during the wait arrives at that
-//                           instant. When MCPI_SHIM_REPORT_FD names a descriptor, the shim
-//                           writes to it 'B' when the break came during the wait, 'T' when not.
+//                           instant. The program sleeps meanwhile, as in the read. When
+//                           MCPI_SHIM_REPORT_FD names a descriptor, the shim writes to it 'B' when
+//                           the break came during the wait, 'T' when not.
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
 //
@@ -45,7 +46,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -139,29 +139,20 @@ bool same_file(int fd, int other) {
          a.st_ino == b.st_ino;
 }
 
-bool interrupt_pending() {
-  sigset_t pending;
-  sigemptyset(&pending);
-  return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
-}
-
-// hold_read: waits with SIGINT blocked until one is pending, at most a second, reports whether
-// it came, and gives the program's mask back, which lets the break in where the program takes
-// it there.
+// hold_read: sleeps with SIGINT blocked until one comes, at most a second, and leaves it
+// pending again; reports whether it came and gives the program's mask back, which lets the
+// break in where the program takes it there.
 void hold_for_break(const Script& s) {
   sigset_t interrupt, before;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   pthread_sigmask(SIG_BLOCK, &interrupt, &before);
-  timespec now{}, until{};
-  clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += 1;
-  bool came = false;
-  do {
-    came = interrupt_pending();
-    clock_gettime(CLOCK_MONOTONIC, &now);
-  } while (!came && (now.tv_sec < until.tv_sec ||
-                     (now.tv_sec == until.tv_sec && now.tv_nsec < until.tv_nsec)));
+  const timespec second{1, 0};
+  int got = -1;
+  while ((got = sigtimedwait(&interrupt, nullptr, &second)) < 0 && errno == EINTR) {
+  }
+  const bool came = got == SIGINT;
+  if (came) kill(getpid(), SIGINT);
   if (s.report_fd >= 0) {
     static const auto real_write = next<ssize_t (*)(int, const void*, size_t)>("write");
     static_cast<void>(real_write(s.report_fd, came ? "B" : "T", 1));

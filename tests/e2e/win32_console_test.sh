@@ -10,9 +10,11 @@
 # the pending read with it, as a Windows console does; the event itself comes from EVENTS_EXE.
 #
 # A run that ends in one of the emulator's own faults (its loader's assertion, status 127 with
-# "Inconsistency detected by ld.so"; its command interpreter not finding the program, status 49
-# with "Can't recognize") is run once more, and the log names the fault; any other difference
-# fails.
+# "Inconsistency detected by ld.so"; its command interpreter not finding the program or chcp,
+# "Can't recognize ... as an internal or external command", or not starting the program, status
+# 1 with "ShellExecuteEx failed"; its client losing its server, "wine client error:"; a console
+# the program cannot write to, status 1 or 6 and an empty screen) is run once more, and the log
+# names the fault; any other difference fails.
 #
 # Exit status 0: passed; 1: failed.
 set -euo pipefail
@@ -61,6 +63,11 @@ trigger=$scratch/event
 case $start in
   mcpi) program=("$(windows_path "$mcpi")") ;;
   chcp:*) program=(cmd /c "chcp ${start#chcp:} >nul & $(windows_path "$mcpi")") ;;
+  cmd:*)
+    command_line=${start#cmd:}
+    command_line=${command_line//<mcpi>/$(windows_path "$mcpi")}
+    program=(cmd /c "${command_line//<scratch>/$(windows_path "$scratch")}")
+    ;;
   events) program=("$(windows_path "$events")" "$(windows_path "$trigger")" "$(windows_path "$mcpi")") ;;
   events-ignoring-ctrl-c)
     program=("$(windows_path "$events")" "$(windows_path "$trigger")" --ignore-ctrl-c
@@ -194,9 +201,17 @@ emulator_fault() {
   status=$(cat "$scratch/status")
   if [ "$status" = 127 ] && grep -qF "Inconsistency detected by ld.so" "$scratch/screen"; then
     echo "the emulator's loader failed its own assertion (status 127)"
-  elif [ "$status" = 49 ] && grep -qF "Can't recognize" "$scratch/screen"; then
-    # The command interpreter's status 9009, mod 256.
-    echo "the emulator's command interpreter did not find the program (status 49)"
+  elif grep -qF "as an internal or external command, or batch script" "$scratch/screen"; then
+    # The program, or chcp before it; status 49 (9009 mod 256) when it was the last command.
+    echo "the emulator's command interpreter did not find a program (status $status)"
+  elif [ "$status" = 1 ] && grep -qF "ShellExecuteEx failed" "$scratch/screen"; then
+    echo "the emulator's command interpreter could not start the program (status 1)"
+  elif grep -qF "wine client error:" "$scratch/screen"; then
+    echo "the emulator's client failed to reach its server (status $status)"
+  elif { [ "$status" = 1 ] || [ "$status" = 6 ]; } && ! grep -q . "$scratch/screen"; then
+    # ERROR_INVALID_FUNCTION or ERROR_INVALID_HANDLE, and not even the prompt or the report on
+    # the screen: the program had no console it could write to.
+    echo "the emulator gave the program no usable console (status $status, an empty screen)"
   fi
 }
 
@@ -221,6 +236,9 @@ show() {
   echo "--- screen:" >&2
   cat "$scratch/screen" >&2
   echo "--- status: $(cat "$scratch/status")" >&2
+  echo "--- the terminal's bytes:" >&2
+  cat -v "$scratch/terminal" 2>/dev/null | head -c 4000 >&2
+  echo >&2
 }
 [ "${#got[@]}" -eq "${#want[@]}" ] || { show; fail "$name: ${#got[@]} lines on the screen, expected ${#want[@]}"; }
 for i in "${!want[@]}"; do

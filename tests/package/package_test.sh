@@ -12,8 +12,8 @@
 #       runs the programs found there.
 #   package_test.sh install CMAKE BUILD_DIR
 #       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
-#       programs, the manual pages, the README, the documents it links to and the licence
-#       arrive there.
+#       programs, the manual pages, the shell completions, the README, the documents it links
+#       to and the licence arrive there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
@@ -116,7 +116,9 @@ check_debian_package() {
   for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1.gz \
               usr/share/man/man1/mcpi-vectors.1.gz usr/share/doc/mcpi/README.md.gz \
               usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz \
-              usr/share/lintian/overrides/mcpi; do
+              usr/share/lintian/overrides/mcpi usr/share/bash-completion/completions/mcpi \
+              usr/share/zsh/vendor-completions/_mcpi \
+              usr/share/fish/vendor_completions.d/mcpi.fish; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
   # Debian compresses documents over 4 KB: the README only as README.md.gz.
@@ -202,7 +204,9 @@ check_install() {
   installed=$(cd "$scratch/prefix" && find . -type f | LC_ALL=C sort)
   expected=$({ printf '%s\n' ./bin/mcpi ./bin/mcpi-vectors ./share/doc/mcpi/README.md \
                  ./share/doc/mcpi/copyright ./share/man/man1/mcpi-vectors.1.gz \
-                 ./share/man/man1/mcpi.1.gz
+                 ./share/man/man1/mcpi.1.gz ./share/bash-completion/completions/mcpi \
+                 ./share/zsh/vendor-completions/_mcpi \
+                 ./share/fish/vendor_completions.d/mcpi.fish
                readme_links "$scratch/prefix/share/doc/mcpi/README.md" |
                  sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:

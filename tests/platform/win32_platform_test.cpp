@@ -98,6 +98,24 @@ TEST(Win32Platform, RefusedCallsGiveTheSystemsErrorNumber) {
   EXPECT_TRUE(answer == "error 232\n" || answer == "error 233\n") << answer;
 }
 
+// A handle scripted call by call. A write that fails after part of the bytes went out, in an
+// earlier call or in the failing call itself, gives the failure's error and not the count of
+// what went out; a handle that takes the bytes in pieces gets them all; one that takes nothing
+// without failing ends the write short.
+TEST(Win32Platform, WriteGivesTheErrorOfAHandleThatFailsAfterTakingPart) {
+  const struct {
+    const char* script;
+    const char* report;
+  } cases[] = {
+      {"10/0,0/112", "error 112\ncalls 2\n"}, {"10/0,5/233", "error 233\ncalls 2\n"},
+      {"10/232", "error 232\ncalls 1\n"},     {"10/0,0/256", "error 31\ncalls 2\n"},
+      {"10/0,17/0", "wrote 27\ncalls 2\n"},   {"10/0,0/0", "wrote 10\ncalls 2\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(probe({"scripted-write", c.script}).error, c.report) << c.script;
+  }
+}
+
 TEST(Win32Platform, RunTimeErrorReportFollowsTheOutputAndEndsTheProcessWithItsNumber) {
   for (const ChildOutput output : {ChildOutput::pipe, ChildOutput::file}) {
     ChildOptions options;

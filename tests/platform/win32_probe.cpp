@@ -16,8 +16,13 @@
 //   declined-break        the notifications taken by events that decline every break, Ctrl-C
 //                         sent to itself ("sent"), then one read: "declined N" for the breaks
 //                         seen, then the bytes read
+//   scripted-write SCRIPT one write of the 27 prompt bytes through a platform whose handle does
+//                         what SCRIPT says, call by call: TAKEN/ERROR,... (the bytes each
+//                         WriteFile takes, and its GetLastError, 0 for success); "wrote N" or
+//                         "error N", then "calls N"
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <span>
@@ -61,6 +66,32 @@ bool clock_agrees(mcpi::Win32Platform& platform) {
 mcpi::Win32Platform platform;
 mcpi::Runtime runtime{platform};
 
+// The script of the handle that scripted-write writes to: the calls' outcomes, and the calls made.
+std::array<mcpi::Win32Platform::FileWrite, 8> script{};
+std::size_t script_length = 0;
+std::size_t calls = 0;
+
+mcpi::Win32Platform::FileWrite scripted_write(void*, std::span<const std::uint8_t> bytes) {
+  if (calls == script_length) return {0, ERROR_INVALID_FUNCTION};
+  mcpi::Win32Platform::FileWrite outcome = script[calls++];
+  outcome.taken = std::min<unsigned long>(outcome.taken, bytes.size());
+  return outcome;
+}
+
+// Reads TAKEN/ERROR,... into the script.
+bool read_script(std::string_view text) {
+  while (!text.empty() && script_length < script.size()) {
+    const std::size_t comma = std::min(text.find(','), text.size());
+    const std::string call(text.substr(0, comma));
+    const std::size_t slash = call.find('/');
+    if (slash == std::string::npos) return false;
+    script[script_length++] = {std::stoul(call.substr(0, slash)),
+                               std::stoul(call.substr(slash + 1))};
+    text.remove_prefix(std::min(comma + 1, text.size()));
+  }
+  return text.empty();
+}
+
 // Events of a program that declines every break, as the run-time does while it ends for one.
 class DecliningEvents final : public mcpi::PlatformEvents {
  public:
@@ -85,7 +116,7 @@ bool send_ctrl_c() {
 int usage() {
   note(
       "usage: win32_probe is-device|read SIZE COUNT|prompt|report N|clock|break c|break|"
-      "break-after-give-back|declined-break");
+      "break-after-give-back|declined-break|scripted-write SCRIPT");
   return 2;
 }
 
@@ -101,6 +132,16 @@ int main(int argc, char** argv) {
   }
   if (mode == "clock") {
     note(clock_agrees(platform) ? "clock agrees" : "clock disagrees");
+    return 0;
+  }
+
+  if (mode == "scripted-write" && argc == 3) {
+    if (!read_script(argv[2])) return usage();
+    mcpi::Win32Platform scripted(scripted_write);
+    const auto put = scripted.write(mcpi::handle_output, mcpi::estimator_prompt);
+    note(put.error != 0 ? "error " + std::to_string(put.error)
+                        : "wrote " + std::to_string(put.count));
+    note("calls " + std::to_string(calls));
     return 0;
   }
 

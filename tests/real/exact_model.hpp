@@ -1,16 +1,17 @@
 // A deliberately plain model of the Real6 operations: each value is an exact integer times a
 // power of two, results are formed exactly in 128-bit integers and rounded once. It shares no
-// code with the operations under test.
+// code with the operations under test but the 128-bit integer type.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "real/real6.hpp"
+#include "real/uint128.hpp"
 
 namespace mcpi::test {
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = uint128;
 
 // magnitude * 2^power, with a sign. A nonzero Real6 is m * 2^(e - 168).
 struct Exact {
@@ -18,12 +19,6 @@ struct Exact {
   u128 magnitude = 0;
   int power = 0;
 };
-
-inline int bit_length(u128 v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  const auto low = static_cast<std::uint64_t>(v);
-  return high != 0 ? 128 - __builtin_clzll(high) : (low != 0 ? 64 - __builtin_clzll(low) : 0);
-}
 
 inline Exact exact_of(Real6 r) {
   if (r.exponent() == 0) return {};

@@ -17,10 +17,6 @@ namespace {
 using test::hex;
 using test::u128;
 
-int bit_length(u128 v) {
-  return test::bit_length(v);
-}
-
 // The Real6 nearest to p / q (both positive), from exact integers.
 Real6 nearest_ratio(u128 p, u128 q) {
   const int shift = 126 - bit_length(p);

@@ -195,7 +195,9 @@ TEST(RealArithProperties, FromInt32IsExact) {
     const Exact e = exact_of(got);
     const long long back =
         (e.negative ? -1LL : 1LL) *
-        (e.magnitude == 0 ? 0LL : static_cast<long long>(e.magnitude >> -e.power));
+        (e.magnitude == 0
+             ? 0LL
+             : static_cast<long long>(static_cast<std::uint64_t>(e.magnitude >> -e.power)));
     const bool exact = e.magnitude == 0 || ((e.magnitude & ((test::u128{1} << -e.power) - 1)) == 0);
     log.check(exact && back == v && (got.bits & 0xFF00) == 0,
               [&] { return "from_int32 " + std::to_string(v) + " => " + hex(got); });

@@ -1,0 +1,68 @@
+#!/bin/sh
+# The shells' completions of mcpi as cmake --install puts them: bash with bash-completion finds
+# the file by its own lookup and completes the options and the values of --format; zsh and
+# fish read their files without complaint.
+#
+#   completions_test.sh CMAKE BUILD_DIR
+#
+# Exit status 0: passed; 77: a shell or bash-completion is missing; anything else: failed.
+set -eu
+
+. "$(dirname "$0")/../support/harness.sh"
+
+[ $# -eq 2 ] || fail "usage: $0 CMAKE BUILD_DIR"
+loader=/usr/share/bash-completion/bash_completion
+for shell in bash zsh fish; do
+  command -v "$shell" >/dev/null 2>&1 || { echo "$shell not found" >&2; exit 77; }
+done
+[ -f "$loader" ] || { echo "bash-completion not found" >&2; exit 77; }
+
+scratch_folder completions
+"$1" --install "$2" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+share=$scratch/prefix/share
+
+zsh -n "$share/zsh/vendor-completions/_mcpi" || fail "zsh -n refuses _mcpi"
+fish -n "$share/fish/vendor_completions.d/mcpi.fish" || fail "fish -n refuses mcpi.fish"
+
+# Each case: the words as bash splits the line (= is a word break), the last one under the
+# cursor, then "|" and the replies, sorted.
+cases='mcpi --se|--seed= --series=
+mcpi --see|--seed=
+mcpi --p|--points=
+mcpi -n 5 --f|--format=
+mcpi --format =|csv json text
+mcpi --format = j|json
+mcpi --format |csv json text
+mcpi -n 5 --format c|csv
+mcpi --seed |
+mcpi --points =|
+mcpi --x|'
+
+# shellcheck disable=SC2016 # expanded by the inner bash
+XDG_DATA_DIRS=$share CASES=$cases LOADER=$loader bash --norc --noprofile -c '
+  . "$LOADER"
+  __load_completion mcpi || { echo "bash-completion did not find mcpi"; exit 1; }
+  read -r -a spec <<<"$(complete -p mcpi)"
+  function=${spec[2]}
+  status=0
+  while IFS= read -r line; do
+    words=${line%%|*}
+    expected=${line#*|}
+    IFS=" " read -r -a COMP_WORDS <<<"$words"
+    # A line that ends in a blank has an empty word under the cursor.
+    [[ $words == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+    COMP_LINE=$words
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    "$function" mcpi "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}" 2>/dev/null
+    got=$(printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " ")
+    got=${got% }
+    if [[ $got != "$expected" ]]; then
+      echo "FAIL: [$words] completes to [$got], expected [$expected]"
+      status=1
+    fi
+  done <<<"$CASES"
+  exit $status
+' >&2 || fail "bash completion"
