@@ -95,6 +95,8 @@ PosixPlatform::PosixPlatform() noexcept
   // to descriptor 0 and fail there.
   const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (own >= 0) input_fd_ = own;
+  // Without it (no descriptor left), a break still ends a read under way with EINTR, but one
+  // that comes just before a read starts is found only when the read returns.
   input_at_end_ = descriptor_at_end();
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();

@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Proc::present,
                   {.number = SIGINT, .after_reply = "taken"},
                   std::chrono::seconds(1),
-                  3}),
+                  20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The command line: --help, -h and --version are answered on standard output wherever they
