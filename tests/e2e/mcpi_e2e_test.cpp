@@ -296,9 +296,10 @@ TEST(Mcpi, BothOutputStreamsRefusingStillGiveTheStatus) {
 }
 
 // The program with a shim preloaded that puts a break or a failing write at one exact system
-// call. The shim needs the system's own loader, so a cross build's programs run without it.
+// call. The shim needs a loader that honours LD_PRELOAD: the system's, or a target's own that
+// starts a cross build's programs; under an emulator they run without it.
 bool shim_unavailable() {
-  return !std::string_view(MCPI_EMULATOR).empty();
+  return !std::string_view(MCPI_EMULATOR).empty() && !MCPI_EMULATOR_PRELOADS;
 }
 
 // How the program can reach its descriptors through /proc: as usual, refused (as another user's
