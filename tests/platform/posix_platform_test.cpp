@@ -168,11 +168,15 @@ class Probe {
   Probe& operator=(const Probe&) = delete;
 
   // Waits until standard error has shown `text`.
-  bool wait_for_report(const std::string& text, std::chrono::milliseconds bound = 5s) {
+  // Reads the terminal meanwhile, so that a probe never blocks on it; a probe that fills its
+  // terminal without blocking is waited for with `read_screen` false, since a reader that keeps
+  // up with a slow writer would keep the terminal from ever filling.
+  bool wait_for_report(const std::string& text, std::chrono::milliseconds bound = 5s,
+                       bool read_screen = true) {
     const auto end = Clock::now() + bound;
     while (report_.find(text) == std::string::npos && Clock::now() < end) {
       if (!drain(err_, report_, 20ms)) break;
-      if (master_ >= 0) drain(master_, screen_, 0ms);
+      if (master_ >= 0 && read_screen) drain(master_, screen_, 0ms);
     }
     return report_.find(text) != std::string::npos;
   }
@@ -512,7 +516,7 @@ TEST(PosixPlatform, WriteToASlowReaderIsCompleted) {
        {Case{Out::terminal, "C"}, Case{Out::terminal, "C.UTF-8"}, Case{Out::pipe, "C"}}) {
     const std::string what = std::to_string(static_cast<int>(c.out)) + " " + c.locale;
     Probe probe({.args = {"write-large", "16384"}, .out = c.out, .locale = c.locale});
-    ASSERT_TRUE(probe.wait_for_report("full\n")) << what;
+    ASSERT_TRUE(probe.wait_for_report("full\n", 5s, false)) << what;
     const Exit exit = probe.wait(20s);
     EXPECT_TRUE(exit.exited && exit.status == 0) << what;
     EXPECT_EQ(probe.report(), "full\nwrote 16384\n") << what;
