@@ -3,7 +3,7 @@
 # checked-out commit twice and compares them byte for byte. The first of each comes from the
 # repository's own build tree (build/release, build/cross-windows, build/web: reused as they
 # are, configured and built where missing); the second from a clone of the commit in another
-# folder, built later, with only the package's programs. Where two packages differ, diffoscope
+# folder, built later, without tests and benchmarks. Where two packages differ, diffoscope
 # shows how.
 #
 #   .ci/reproducible.sh [deb] [windows] [web]     (default: all three)
@@ -28,7 +28,7 @@ trap 'rm -rf "$scratch"' EXIT
 git clone --quiet --shared --no-checkout . "$scratch/source"
 git -C "$scratch/source" checkout --quiet --detach "$(git rev-parse HEAD)"
 
-# preset KIND, the targets that make its package, and the package's file name pattern.
+# The preset of a package.
 preset_of() {
   case $1 in
     deb) echo release ;;
@@ -37,17 +37,10 @@ preset_of() {
     *) echo "reproducible: unknown package '$1' (deb, windows or web)" >&2; return 1 ;;
   esac
 }
-targets_of() {
-  case $1 in
-    deb) echo mcpi mcpi-vectors mcpi_compressed_docs ;;
-    windows) echo mcpi mcpi-vectors ;;
-    web) echo mcpi_page ;;
-  esac
-}
 
-# package SOURCE KIND OUT [CONFIGURE ARGUMENTS...]: builds KIND's package targets in
-# SOURCE/build/<preset> (configured with the arguments where it is not configured yet) and
-# makes its package in OUT.
+# package SOURCE KIND OUT [CONFIGURE ARGUMENTS...]: builds SOURCE/build/<preset> (configured
+# with the arguments where it is not configured yet) and makes KIND's package in OUT. Without
+# tests and benchmarks, the build makes what the package holds and the table's generator.
 package() {
   local source=$1 kind=$2 out=$3 preset
   shift 3
@@ -55,8 +48,7 @@ package() {
   (
     cd "$source"
     [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" "$@" >/dev/null
-    # shellcheck disable=SC2046 # a word list
-    cmake --build --preset "$preset" --target $(targets_of "$kind") >/dev/null
+    cmake --build --preset "$preset" >/dev/null
     cpack --config "build/$preset/CPackConfig.cmake" -B "$out" >/dev/null
   ) >"$out.log" 2>&1 || { cat "$out.log" >&2; echo "reproducible: $kind in $source failed" >&2; return 1; }
 }
@@ -79,8 +71,8 @@ done
 [ "$failed" -eq 0 ] || exit 1
 
 for kind in "${kinds[@]}"; do
-  first=$(find "$scratch/first/$kind" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
-  second=$(find "$scratch/second/$kind" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
+  first=$(find "$scratch/first/$kind" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \))
+  second=$(find "$scratch/second/$kind" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \))
   if [ -z "$first" ] || [ "$(basename "$first")" != "$(basename "$second")" ]; then
     echo "reproducible: $kind: the packages are '$first' and '$second'" >&2
     failed=1

@@ -1,42 +1,61 @@
 // The pictures of a run: its points in the square with the circle, and the running estimate
-// 4 hits(n) / n against n on a log axis, with a line at pi.
+// 4 hits(n) / n against n on a log axis, with a line at pi. Each canvas fills the width of its
+// box and draws at the screen's pixel density; coordinates below are CSS pixels.
+"use strict";
 
-export const colours = {
-  inside: "#1565c0",
-  outside: "#ef6c00",
-  frame: "#404040",
-  curve: "#2e7d32",
-  pi: "#c62828",
-  grid: "#e0e0e0",
-};
+// The colours of the pictures, as the style sheet sets them for the colour scheme in force.
+function figureColours() {
+  const colours = {};
+  for (const role of ["plot", "frame", "grid", "inside", "outside", "curve", "pi"]) {
+    const probe = document.createElement("span");
+    probe.className = "probe";
+    probe.style.color = `var(--${role})`;
+    document.body.append(probe);
+    colours[role] = getComputedStyle(probe).color;
+    probe.remove();
+  }
+  return colours;
+}
 
-// Pixel space of the points picture: the square [0, 2) x [0, 2), y upwards.
-export function pointsGeometry(canvas) {
+// Sizes the canvas's pixels to its box at the device pixel ratio and returns its context,
+// scaled so that one unit is one CSS pixel, with the box's size in CSS pixels.
+function fitCanvas(canvas) {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+  canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  const g = canvas.getContext("2d");
+  g.setTransform(canvas.width / canvas.clientWidth, 0, 0, canvas.height / canvas.clientHeight, 0, 0);
+  return { g, width: canvas.clientWidth, height: canvas.clientHeight };
+}
+
+// The points picture: the square [0, 2) x [0, 2) with y upwards, in a square of side
+// floor(min(width, height)) - 16 with its lower left corner 8 px in from the canvas's. A point
+// whose coordinates come from the seeds xSeed and ySeed (each coordinate is its seed / 2^31)
+// lies in column u = floor(xSeed / 2^32 * side) and row v = floor(ySeed / 2^32 * side) counted
+// upwards, and is drawn as the 2 x 2 square whose lower left pixel is there.
+function pointsGeometry(width, height) {
   const margin = 8;
-  const side = Math.min(canvas.width, canvas.height) - 2 * margin;
+  const side = Math.floor(Math.min(width, height)) - 2 * margin;
   return {
     margin,
     side,
-    // The pixel of a point whose coordinates were drawn from the seeds xSeed and ySeed (each
-    // coordinate is its seed / 2^31).
-    pixel(xSeed, ySeed) {
-      return [
-        margin + Math.floor((xSeed / 2 ** 32) * side),
-        margin + side - 1 - Math.floor((ySeed / 2 ** 32) * side),
-      ];
+    // The top left corner of the point's square.
+    corner(xSeed, ySeed) {
+      return [margin + Math.floor((xSeed / 2 ** 32) * side),
+              margin + side - 2 - Math.floor((ySeed / 2 ** 32) * side)];
     },
   };
 }
 
 // points: {xSeeds, ySeeds, inside} typed arrays of the same length, in the order drawn.
-export function drawPoints(canvas, points) {
-  const g = canvas.getContext("2d");
-  const geometry = pointsGeometry(canvas);
+function drawPoints(canvas, points, colours) {
+  const { g, width, height } = fitCanvas(canvas);
+  const geometry = pointsGeometry(width, height);
   const { margin, side } = geometry;
-  g.fillStyle = "#fff";
-  g.fillRect(0, 0, canvas.width, canvas.height);
+  g.fillStyle = colours.plot;
+  g.fillRect(0, 0, width, height);
   for (let i = 0; i < points.inside.length; ++i) {
-    const [x, y] = geometry.pixel(points.xSeeds[i], points.ySeeds[i]);
+    const [x, y] = geometry.corner(points.xSeeds[i], points.ySeeds[i]);
     g.fillStyle = points.inside[i] ? colours.inside : colours.outside;
     g.fillRect(x, y, 2, 2);
   }
@@ -48,25 +67,14 @@ export function drawPoints(canvas, points) {
   g.stroke();
 }
 
-// The n at which the running estimate is shown: about `count` of them, evenly spread on a log
-// scale from 1 to n, each once, n itself the last.
-export function sampleCounts(n, count) {
-  const counts = new Set();
-  for (let j = 0; j < count; ++j) {
-    counts.add(Math.min(n, Math.max(1, Math.round(Math.exp((Math.log(n) * j) / (count - 1))))));
-  }
-  counts.add(n);
-  return [...counts].sort((a, b) => a - b);
-}
-
-// Pixel space of the estimate plot for samples [{n, hits}] of a run of n points.
-export function estimateGeometry(canvas, samples, n) {
+// The estimate plot for samples [{n, hits}] of a run of n points, in a box of width x height.
+function estimateGeometry(width, height, samples, n) {
   const left = 52;
   const right = 24;  // room for the last decade's label
   const top = 12;
   const bottom = 30;
-  const width = canvas.width - left - right;
-  const height = canvas.height - top - bottom;
+  const plotWidth = width - left - right;
+  const plotHeight = height - top - bottom;
   // The range shows pi and every estimate from n = 100 on (or all, for a shorter run); the
   // wild start of a run is cut at the edge.
   const settled = samples.filter((s) => s.n >= Math.min(100, n));
@@ -76,38 +84,42 @@ export function estimateGeometry(canvas, samples, n) {
   const high = Math.min(4, Math.PI + 1.1 * spread);
   const logN = Math.log(n);
   return {
-    left, top, width, height, low, high,
+    left, top, width: plotWidth, height: plotHeight, low, high,
     x(count) {
-      return left + (logN > 0 ? (Math.log(count) / logN) * width : width / 2);
+      return left + (logN > 0 ? (Math.log(count) / logN) * plotWidth : plotWidth / 2);
     },
     y(value) {
       const clipped = Math.min(high, Math.max(low, value));
-      return top + ((high - clipped) / (high - low)) * height;
+      return top + ((high - clipped) / (high - low)) * plotHeight;
     },
   };
 }
 
-export function drawEstimate(canvas, samples, n) {
-  const g = canvas.getContext("2d");
-  const geometry = estimateGeometry(canvas, samples, n);
+function drawEstimate(canvas, samples, n, colours) {
+  const { g, width: boxWidth, height: boxHeight } = fitCanvas(canvas);
+  const geometry = estimateGeometry(boxWidth, boxHeight, samples, n);
   const { left, top, width, height, low, high } = geometry;
-  g.fillStyle = "#fff";
-  g.fillRect(0, 0, canvas.width, canvas.height);
+  g.fillStyle = colours.plot;
+  g.fillRect(0, 0, boxWidth, boxHeight);
   g.font = "12px system-ui, sans-serif";
   g.fillStyle = colours.frame;
   g.lineWidth = 1;
 
-  // Decades along n, a few values up the side.
+  // Decades along n (as many as have room), a few values up the side.
   g.textAlign = "center";
   g.textBaseline = "top";
-  for (let decade = 1; decade <= n; decade *= 10) {
+  const decades = Math.floor(Math.log10(n) + 1e-9) + 1;
+  const every = Math.max(1, Math.ceil((decades * 34) / Math.max(1, width)));
+  for (let k = 0, decade = 1; decade <= n; ++k, decade *= 10) {
     const x = Math.round(geometry.x(decade)) + 0.5;
     g.strokeStyle = colours.grid;
     g.beginPath();
     g.moveTo(x, top);
     g.lineTo(x, top + height);
     g.stroke();
-    g.fillText(decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`, x, top + height + 6);
+    if (k % every === 0) {
+      g.fillText(decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`, x, top + height + 6);
+    }
   }
   g.textAlign = "right";
   g.textBaseline = "middle";
@@ -154,4 +166,5 @@ export function drawEstimate(canvas, samples, n) {
   if (samples.length === 1) g.arc(geometry.x(samples[0].n), geometry.y((4 * samples[0].hits) / samples[0].n), 2, 0, 2 * Math.PI);
   g.stroke();
   g.restore();
+  return geometry;
 }

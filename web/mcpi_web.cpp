@@ -1,34 +1,24 @@
-// What the page computes beside the program, for its picture of a run: the seed that a command
-// line gives, the seed of a clock reading, the N that the program read from the typed lines, the
-// run's first points as the generator made them and the classifier decided them, and the hit count
-// after any number of points. Each is the program's own code; the page calls them in an instance of
-// the module of its own, beside the instance that runs the program.
+// The page's view of the program, each through the program's own code. In the instance that runs
+// the program: what the run holds (its seed, N, the hit count). In an instance of its own whose
+// program never runs: whether the program takes a command line and the seed it gives, the first
+// points of a run as the generator made them and the classifier decided them, the numbers of
+// points of the running estimate, and the hit count after any number of points, for the pictures.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "cli/command_line.hpp"
+#include "cli/program_variables.hpp"
+#include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
-#include "platform/cp866_utf16.hpp"
-#include "platform/memory_platform.hpp"
 
 using namespace mcpi;
 
 extern "C" {
-
-// The seed that seed_from_clock sets for the reading h:m:s.cs.
-EMSCRIPTEN_KEEPALIVE std::uint32_t mcpi_web_seed_from_time(std::uint32_t hours,
-                                                           std::uint32_t minutes,
-                                                           std::uint32_t seconds,
-                                                           std::uint32_t hundredths) {
-  return seed_from_time(static_cast<std::uint8_t>(hours), static_cast<std::uint8_t>(minutes),
-                        static_cast<std::uint8_t>(seconds), static_cast<std::uint8_t>(hundredths));
-}
 
 /*----------------------------------------------------------------------------------------------
 | The seed that the program's command line `arguments` (count strings, the program's name not
@@ -46,21 +36,14 @@ EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_given_seed(const char* const* argumen
 }
 
 /*----------------------------------------------------------------------------------------------
-| The program's input statement over the typed text `units` (count UTF-16 units, turned into
-| CP866 bytes as the platform turns them): N, or 0 with *error the error number (106) when the
-| text is not a number the program accepts.
+| What the running program holds, into out[0..2]: its generator's state, N and the hit count.
+| The page reads them from the instance that runs the program: when the program first reads,
+| the generator holds the run's seed; once the result is written, N and the hits are the run's.
 *----------------------------------------------------------------------------------------------*/
-EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_read_n(const char16_t* units, std::uint32_t count,
-                                                  std::uint32_t* error) {
-  std::string bytes(count, '\0');
-  utf16_to_cp866(std::span(units, count),
-                 std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-  MemoryPlatform platform(bytes);
-  Runtime runtime(platform);
-  open_standard_streams(runtime);
-  const std::int32_t n = input_statement(runtime);
-  *error = runtime.io_result;
-  return n;
+EMSCRIPTEN_KEEPALIVE void mcpi_web_run(std::uint32_t* out) {
+  out[0] = program_variables.rand_seed;
+  out[1] = static_cast<std::uint32_t>(program_variables.n);
+  out[2] = static_cast<std::uint32_t>(program_variables.hits);
 }
 
 /*----------------------------------------------------------------------------------------------
@@ -77,6 +60,16 @@ EMSCRIPTEN_KEEPALIVE void mcpi_web_points(std::uint32_t seed, std::uint32_t coun
     y_seeds[i] = next_seed(rand_seed);
     inside[i] = point_inside_exact(x_seeds[i]) ? 1 : 0;
   }
+}
+
+// The numbers of points at which the running estimate of a run of n points is shown: those of
+// `mcpi --series=k`, min(k, n) of them into values. Returns their count.
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_series(std::int32_t n, std::int32_t k,
+                                                  std::int32_t* values) {
+  SeriesPoints points(n, k);
+  for (std::int32_t i = 0; i < points.size(); ++i)
+    values[i] = points.next();
+  return points.size();
 }
 
 // The hits among the first n points of the run from rand_seed = seed.

@@ -4,4 +4,5 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(MCPI_TARGET_TRIPLE arm-linux-gnueabihf)
+set(MCPI_TARGET_TIME_BITS 32)  # checked by the clock test, which must see this width
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

@@ -10,5 +10,6 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(MCPI_TARGET_TRIPLE i686-linux-gnu)
 set(MCPI_QEMU_ARCH i386)
+set(MCPI_TARGET_TIME_BITS 32)  # checked by the clock test, which must see this width
 set(MCPI_TARGET_LOADER /usr/${MCPI_TARGET_TRIPLE}/lib/ld-linux.so.2)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

@@ -24,6 +24,7 @@ if(MCPI_TARGET_LOADER)
 endif()
 if(MCPI_TARGET_LOADER AND mcpi_loader_status EQUAL 0)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MCPI_TARGET_LOADER} --library-path ${MCPI_TARGET_ROOT}/lib)
+  set(MCPI_EMULATOR_PRELOADS ON)  # the loader honours LD_PRELOAD as the system's does
 else()
   find_program(MCPI_QEMU qemu-${MCPI_QEMU_ARCH} REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MCPI_QEMU} -L ${MCPI_TARGET_ROOT})

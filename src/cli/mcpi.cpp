@@ -7,6 +7,7 @@
 #include <span>
 
 #include "cli/command_line.hpp"
+#include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
@@ -17,7 +18,6 @@
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
-mcpi::EstimatorVariables variables;
 
 // Writes text to standard output; status 0, or 1 with a line on standard error when the text
 // cannot be written.
@@ -50,6 +50,8 @@ int run_for_script(const mcpi::CommandLine& command) {
 }
 }  // namespace
 
+mcpi::EstimatorVariables mcpi::program_variables;
+
 int main(int argc, char** argv) {
   const mcpi::CommandArguments arguments(argc, argv);
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
@@ -66,5 +68,5 @@ int main(int argc, char** argv) {
     case mcpi::CommandLine::Action::run:
       break;
   }
-  mcpi::run_estimator(runtime, variables, command.seed);
+  mcpi::run_estimator(runtime, mcpi::program_variables, command.seed);
 }

@@ -1,7 +1,7 @@
 // BrowserPlatform: the program's operating system in a web page, compiled to WebAssembly.
 //
 // The page's console is the terminal. The platform reaches it through one JavaScript object,
-// the host, given to the module as Module.mcpiHost (web/console.js implements it):
+// the host, given to the module as Module.mcpiHost (web/page.js implements it):
 //
 //   readLine(capacity)   a promise of the next typed line, at most `capacity` UTF-16 units of it,
 //                        ending in "\r\n"; what does not fit is kept for the next call, which then

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include <algorithm>
-#include <atomic>
+#include <csignal>
 
 #include "platform/script_streams.hpp"
 #include "platform/text_bytes.hpp"
@@ -19,14 +19,31 @@ namespace mcpi {
 
 namespace {
 
-// The SIGINT handler's only effect. A signal handler reaches no object, so the record of a
-// break is the one piece of state at file scope; a lock-free atomic is safe in the handler. It
-// is a word, not a bool: some targets (64-bit RISC-V) have no lock-free atomic byte.
-std::atomic<int> keyboard_break_recorded{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// What the SIGINT handler reaches. A signal handler reaches no object, so this is the one piece
+// of state at file scope; the handler only stores into it and calls dup2, which is
+// async-signal-safe.
+struct BreakRecord {
+  volatile std::sig_atomic_t arrived = 0;
+  // The program's own descriptor of standard input, and one at end of file to put in its place
+  // (-1: none).
+  volatile std::sig_atomic_t input = -1;
+  volatile std::sig_atomic_t at_end = -1;
+};
+BreakRecord break_record;
 
+/*----------------------------------------------------------------------------------------------
+| Records the break and ends the input: the program's descriptor of standard input becomes one
+| at end of file. A read or a wait on it that has not started yet ends at once; one under way
+| ends with EINTR, as the handler is installed without SA_RESTART. Either way the call finds
+| the record when it returns, so a break cannot slip in between the check and a read that then
+| waits for a line. Standard input itself, and the open file that it shares with other
+| processes, are left as they are.
+*----------------------------------------------------------------------------------------------*/
 void record_keyboard_break(int) {
-  keyboard_break_recorded.store(1);
+  const int saved_errno = errno;
+  break_record.arrived = 1;
+  if (break_record.input >= 0) dup2(break_record.at_end, break_record.input);
+  errno = saved_errno;
 }
 
 sigset_t only(int signal_number) {
@@ -42,40 +59,29 @@ bool is_pending(int signal_number) {
   return sigpending(&pending) == 0 && sigismember(&pending, signal_number) == 1;
 }
 
-// Discards an instance of the signal that is pending and blocked, without running its action.
+// Takes an instance of the signal that is pending and blocked, without running its action.
 void discard_pending(int signal_number) {
-  const sigset_t set = only(signal_number);
-  const timespec no_wait{};
   if (!is_pending(signal_number)) return;
-  while (sigtimedwait(&set, nullptr, &no_wait) < 0 && errno == EINTR) {
-  }
+  const sigset_t set = only(signal_number);
+  int taken = 0;
+  sigwait(&set, &taken);
 }
 
-// A non-blocking descriptor of the program's own on the terminal or pipe that `fd` refers to,
-// opened with `access` through /proc; `fd` itself for anything else (a regular file or a device
-// never makes a transfer wait, a socket cannot be opened anew) or when the open fails. Opening a
-// pipe's write end requires a reader; without one the writes fail on `fd` as they would anyway.
-int own_non_blocking(int fd, int access) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return fd;
-  if (!S_ISFIFO(status.st_mode) && !(S_ISCHR(status.st_mode) && isatty(fd) == 1)) return fd;
-  char path[32];
-  static_cast<void>(std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd));  // always fits
-  int own = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own >= 0 && own <= STDERR_FILENO) {
-    // A closed standard descriptor was the lowest free one; it must stay closed.
-    const int moved = fcntl(own, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close(own);
-    own = moved;
-  }
-  if (own < 0) return fd;
-  struct stat opened {};
-  if (fstat(own, &opened) != 0 || opened.st_dev != status.st_dev ||
-      opened.st_ino != status.st_ino) {
-    close(own);
-    return fd;
-  }
-  return own;
+// `fd` moved above the standard descriptors, so that a closed standard descriptor, which was the
+// lowest free one, stays closed; close-on-exec. -1 when it cannot be.
+int above_standard(int fd) {
+  if (fd < 0) return -1;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// The read end of a pipe without a writer: every read gives end of file at once.
+int descriptor_at_end() {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  close(ends[1]);
+  return above_standard(ends[0]);
 }
 
 }  // namespace
@@ -84,73 +90,71 @@ PosixPlatform::PosixPlatform() noexcept
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1),
       terminal_text_(output_is_terminal_ ? TerminalText::for_environment() : TerminalText()) {
-  input_fd_ = own_non_blocking(STDIN_FILENO, O_RDONLY);
-  output_fd_ = own_non_blocking(STDOUT_FILENO, O_WRONLY);
+  // The program's own descriptor of standard input, on the same open file: the SIGINT handler
+  // may replace it, never standard input itself. Without one (standard input closed), reads go
+  // to descriptor 0 and fail there.
+  const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (own >= 0) input_fd_ = own;
+  // Without it (no descriptor left), a break still ends a read under way with EINTR, but one
+  // that comes just before a read starts is found only when the read returns.
+  input_at_end_ = descriptor_at_end();
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
 }
 
 PosixPlatform::~PosixPlatform() {
   if (input_fd_ != STDIN_FILENO) close(input_fd_);
-  if (output_fd_ != STDOUT_FILENO) close(output_fd_);
+  if (input_at_end_ >= 0) close(input_at_end_);
 }
 
 /*----------------------------------------------------------------------------------------------
-| Delivers a break that no call has delivered yet: one the SIGINT handler recorded, or a SIGINT
-| held pending because it came while no call waited. The record and the pending signal are
-| cleared first, so the termination sequence's own writes go through unless another break comes.
+| Runs `call`, one read(2), write(2) or poll(2), with SIGINT let through, and gives its result
+| with the errno it left. SIGINT is blocked again before anything else happens, so the record
+| of a break is only ever set during such a call or at its edges, where the caller looks.
 *----------------------------------------------------------------------------------------------*/
-void PosixPlatform::deliver_keyboard_break_if_recorded() {
-  if (events_ == nullptr || !catches_interrupt_) return;
-  bool arrived = keyboard_break_recorded.exchange(0) != 0;
-  if (is_pending(SIGINT)) {
-    discard_pending(SIGINT);
-    arrived = true;
-  }
-  if (arrived) events_->on_keyboard_break();
+template <class Call>
+auto PosixPlatform::breakable(Call call) {
+  if (!catches_interrupt_) return call();
+  pthread_sigmask(SIG_SETMASK, &wait_mask_, nullptr);
+  const auto result = call();
+  const int saved_errno = errno;
+  pthread_sigmask(SIG_SETMASK, &held_mask_, nullptr);
+  errno = saved_errno;
+  return result;
 }
 
-// Whether a break has come that no call has delivered yet.
-bool PosixPlatform::break_waiting() const {
-  return catches_interrupt_ && (keyboard_break_recorded.load() != 0 || is_pending(SIGINT));
+// Whether a break has come that no call has delivered yet. A SIGINT held pending since the last
+// call (it came while none was under way) is let through to the handler first.
+bool PosixPlatform::break_waiting() {
+  if (!catches_interrupt_) return false;
+  breakable([] { return 0; });
+  return break_record.arrived != 0;
+}
+
+/*----------------------------------------------------------------------------------------------
+| Delivers a break that no call has delivered yet. The record is cleared first, so the
+| termination sequence's own writes go through unless another break comes. When the program
+| declines the break (it is ending for one already), standard input is given back to the
+| program's descriptor, and the call goes on.
+*----------------------------------------------------------------------------------------------*/
+void PosixPlatform::deliver_keyboard_break_if_recorded() {
+  if (events_ == nullptr || !break_waiting()) return;
+  break_record.arrived = 0;
+  events_->on_keyboard_break();
+  if (input_fd_ != STDIN_FILENO) dup2(STDIN_FILENO, input_fd_);
 }
 
 /*----------------------------------------------------------------------------------------------
 | Waits until `fd` is ready for `events` (or in error, or hung up: the transfer that follows
-| reports that). With Breaks::delivered, a keyboard break that arrives meanwhile is delivered; a
-| break the program declines lets the wait go on. With Breaks::end_wait, a break ends the wait
-| undelivered: returns false. Otherwise returns true.
-|
-| Why ppoll: SIGINT stays blocked in the program's thread except inside ppoll, whose mask lets it
-| through atomically with the start of the wait. A SIGINT arriving after the check for a break
-| and before the wait stays pending and interrupts ppoll at once unless the descriptor is ready
-| already, so no break can be missed by a wait that then lasts forever. The transfer itself runs
-| with SIGINT blocked and never waits (the descriptors of a terminal or a pipe are
-| non-blocking); a SIGINT held meanwhile is taken by the next wait or call. A self-pipe would
-| need a descriptor beside the program's and a write in the handler, and still the check of the
-| next call. With Breaks::held, or without notifications taken, it simply waits.
+| reports that), with breaks let through unless they are held.
 *----------------------------------------------------------------------------------------------*/
-bool PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
+void PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
   pollfd descriptor{fd, events, 0};
-  if (breaks == Breaks::held || !catches_interrupt_) {
-    // No break to wait for; a non-blocking descriptor still must not be polled in a busy loop.
-    while (poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
-    }
-    return true;
+  if (breaks == Breaks::held) {
+    poll(&descriptor, 1, -1);
+    return;
   }
-  const auto take_break = [&] {
-    if (breaks == Breaks::end_wait) return !break_waiting();
-    deliver_keyboard_break_if_recorded();
-    return true;
-  };
-  for (;;) {
-    if (!take_break()) return false;
-    if (ppoll(&descriptor, 1, nullptr, &wait_mask_) >= 0) break;
-    if (errno != EINTR) return true;
-  }
-  // ppoll does not let a pending SIGINT in when the descriptor is ready at once: a break that
-  // came with the input (Ctrl-C and Enter together) is taken here, before the transfer.
-  return take_break();
+  breakable([&] { return poll(&descriptor, 1, -1); });
 }
 
 TransferResult PosixPlatform::failure(int error_number) {
@@ -209,37 +213,60 @@ TransferResult PosixPlatform::read(Handle handle, std::span<std::uint8_t> destin
     ask = std::min(ask, carried_.size());
   }
   if (ask == 0) return {};
-  // Input that ppoll found may be gone by the read (a line that Ctrl-C discarded, bytes another
-  // reader took): the non-blocking read then gives EAGAIN, and the wait starts again.
   for (;;) {
-    await_ready(fd, POLLIN, Breaks::delivered);
-    const ssize_t got = ::read(fd, destination.data(), ask);
+    deliver_keyboard_break_if_recorded();
+    // The read waits in read(2) itself, with breaks let through; a break ends it at once,
+    // whenever it comes (see record_keyboard_break).
+    const ssize_t got = breakable([&] { return ::read(fd, destination.data(), ask); });
+    const int error = errno;
+    // Bytes read are the program's; a break that came meanwhile waits for the next call. An
+    // end of input or a failure may be the break's own doing: the break is delivered, and
+    // when it is declined the read is made again.
+    if (got <= 0 && break_waiting()) continue;
     if (got >= 0) {
       const auto count = static_cast<std::size_t>(got);
       if (terminal) return {present_line_ends(destination, count), 0};
       return {static_cast<std::uint16_t>(count), 0};
     }
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failure(errno);
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      await_ready(fd, POLLIN, Breaks::delivered);
+    } else if (error != EINTR) {
+      return failure(error);
+    }
   }
 }
 
 /*----------------------------------------------------------------------------------------------
 | Writes all of `bytes` to `fd`: a write(2) may take fewer bytes than offered (a terminal or a
-| pipe with little room), so it is repeated for the rest, waiting until the descriptor is ready
-| before each attempt. With Breaks::delivered, a break is delivered only while no byte has gone
-| out; after that it ends the write, interrupted. Returns the bytes written and, when an attempt
-| failed, its errno; a write(2) that takes nothing without an error ends it short.
+| pipe with little room, a break during the write), so it is repeated for the rest. Each
+| attempt first waits in poll(2) until the descriptor takes bytes, then writes, both with breaks
+| let through unless they are held. Waiting in poll rather than in the write keeps a terminal's
+| order: a write shows first the echo of what was typed while the output was stopped. With
+| Breaks::delivered, a break is delivered only while no byte has gone out; after that, and with
+| Breaks::end_wait, it ends the write, interrupted. A break that comes just before a wait or a
+| write(2) starts lets it go on until the descriptor takes bytes, which the termination
+| sequence would wait for anyway, and is found when it returns: the bytes written are counted,
+| none is lost or written twice. Returns the bytes written and, when an attempt failed, its
+| errno; a write(2) that takes nothing without an error ends it short.
 *----------------------------------------------------------------------------------------------*/
 PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uint8_t> bytes,
                                                 Breaks breaks) {
   Written result;
+  // Whether a break ends the write here; one delivered and declined lets it go on.
+  const auto ended_by_break = [&] {
+    if (breaks == Breaks::held || !break_waiting()) return false;
+    if (result.count > 0 || breaks == Breaks::end_wait) return result.interrupted = true;
+    deliver_keyboard_break_if_recorded();
+    return false;
+  };
   while (result.count < bytes.size()) {
-    const bool started = result.count > 0 && breaks == Breaks::delivered;
-    if (!await_ready(fd, POLLOUT, started ? Breaks::end_wait : breaks)) {
-      result.interrupted = true;
-      break;
-    }
-    const ssize_t put = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
+    if (ended_by_break()) break;
+    await_ready(fd, POLLOUT, breaks);
+    if (ended_by_break()) break;
+    const auto attempt = [&] {
+      return ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
+    };
+    const ssize_t put = breaks == Breaks::held ? attempt() : breakable(attempt);
     if (put > 0) {
       result.count += static_cast<std::size_t>(put);
     } else if (put == 0) {
@@ -274,7 +301,7 @@ TransferResult PosixPlatform::write_shown(std::span<const std::uint8_t> source) 
       ends[taken++] = static_cast<std::uint16_t>(length - 1);
     }
     const std::size_t already = done == 0 ? std::min<std::size_t>(shown_, ends[0]) : 0;
-    const Written put = write_all(output_fd_, std::span(text).first(length).subspan(already),
+    const Written put = write_all(STDOUT_FILENO, std::span(text).first(length).subspan(already),
                                   done == 0 ? Breaks::delivered : Breaks::end_wait);
     if (done == 0) shown_ = 0;
     const std::size_t out = already + put.count;
@@ -305,9 +332,7 @@ TransferResult PosixPlatform::write(Handle handle, std::span<const std::uint8_t>
 }
 
 int PosixPlatform::descriptor_of(Handle handle) const {
-  if (handle == handle_input) return input_fd_;
-  if (handle == handle_output) return output_fd_;
-  return handle;
+  return handle == handle_input ? input_fd_ : handle;
 }
 
 bool PosixPlatform::is_device(Handle handle) {
@@ -324,7 +349,7 @@ bool PosixPlatform::is_device(Handle handle) {
 bool PosixPlatform::write_raw_byte(std::uint8_t byte) {
   const std::span<const std::uint8_t> form =
       output_is_terminal_ ? terminal_text_[byte].view() : std::span<const std::uint8_t>(&byte, 1);
-  return write_unsignalled(output_fd_, form);
+  return write_unsignalled(STDOUT_FILENO, form);
 }
 
 void PosixPlatform::write_diagnostic(std::span<const std::uint8_t> bytes) {
@@ -359,13 +384,13 @@ TimeOfDay PosixPlatform::time_of_day() {
 
 /*----------------------------------------------------------------------------------------------
 | Takes over SIGINT, SIGPIPE and SIGXFSZ for `events`. SIGINT is blocked from now on and let
-| through only inside the waits. A SIGINT ignored at start (a job started to be immune to it)
-| stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails with EPIPE,
-| and one past the file size limit with EFBIG, like any other refused write.
+| through only during the program's reads, writes and waits. A SIGINT ignored at start (a job
+| started to be immune to it) stays ignored. SIGPIPE and SIGXFSZ are ignored: a write to a
+| closed pipe fails with EPIPE, and one past the file size limit with EFBIG, like any other
+| refused write.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::take_notifications(PlatformEvents& events) {
   events_ = &events;
-  keyboard_break_recorded.store(0);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -374,38 +399,46 @@ void PosixPlatform::take_notifications(PlatformEvents& events) {
   sigaction(SIGXFSZ, &ignore, &previous_file_size_);
 
   sigaction(SIGINT, nullptr, &previous_interrupt_);
-  catches_interrupt_ = previous_interrupt_.sa_handler != SIG_IGN;
-  if (!catches_interrupt_) return;
+  if (previous_interrupt_.sa_handler == SIG_IGN) return;
   const sigset_t interrupt = only(SIGINT);
   sigset_t previous_mask;
   pthread_sigmask(SIG_BLOCK, &interrupt, &previous_mask);
+  held_mask_ = previous_mask;
+  sigaddset(&held_mask_, SIGINT);
   wait_mask_ = previous_mask;
   sigdelset(&wait_mask_, SIGINT);
 
+  break_record.arrived = 0;
+  break_record.at_end = input_at_end_;
+  break_record.input = input_fd_ != STDIN_FILENO && input_at_end_ >= 0 ? input_fd_ : -1;
   struct sigaction catcher {};
   catcher.sa_handler = record_keyboard_break;
   sigemptyset(&catcher.sa_mask);
-  catcher.sa_flags = 0;  // no SA_RESTART: the wait must end when the break comes
+  catcher.sa_flags = 0;  // no SA_RESTART: a read or write under way must end when the break comes
   sigaction(SIGINT, &catcher, nullptr);
+  catches_interrupt_ = true;
 }
 
 /*----------------------------------------------------------------------------------------------
-| Restores the dispositions found by take_notifications. SIGINT stays blocked from now until the
-| process ends, and a break already pending is dropped: the program is ending with its own
-| status, and a later Ctrl-C (a terminal's and a parent's often come together) must not end it
-| by the signal instead. The mask is therefore not given back; only a process that was started
-| with SIGINT blocked had it so already.
+| Restores the dispositions found by take_notifications. A break that came before and that no
+| call delivered is delivered first, so that its status does not depend on whether a write was
+| left to deliver it (a file's last bytes are written at the end, a terminal's were written
+| already). SIGINT then stays blocked until the process ends, so a later one is never
+| delivered: the program is ending with its own status, and a later Ctrl-C (a terminal's and a
+| parent's often come together) must not end it by the signal instead. The mask is therefore
+| not given back; only a process that was started with SIGINT blocked had it so already.
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::give_back_notifications() {
   if (events_ == nullptr) return;
   if (catches_interrupt_) {
-    discard_pending(SIGINT);
+    deliver_keyboard_break_if_recorded();
+    break_record.input = -1;
     sigaction(SIGINT, &previous_interrupt_, nullptr);
     catches_interrupt_ = false;
   }
   sigaction(SIGPIPE, &previous_broken_pipe_, nullptr);
   sigaction(SIGXFSZ, &previous_file_size_, nullptr);
-  keyboard_break_recorded.store(0);
+  break_record.arrived = 0;
   events_ = nullptr;
 }
 

@@ -4,13 +4,9 @@
 //
 // - is_device: a character special file (a terminal, /dev/null, /dev/full) is a device; a regular
 //   file, a pipe, a socket, or a handle fstat cannot describe is a file.
-// - Waiting: every read and write waits in ppoll, and the transfer itself never waits. A terminal
-//   or a pipe is therefore read and written through a non-blocking descriptor of the program's
-//   own, opened anew on the same terminal or pipe, because ppoll's "ready" does not promise a
-//   transfer that will not wait: a terminal's Ctrl-C discards the line ppoll saw, a terminal is
-//   stopped, another writer fills the pipe. The open file description that standard input and
-//   output share with other processes keeps its flags. When no such descriptor can be opened
-//   (no /proc), the shared one is used.
+// - Waiting: a read waits in read(2) itself, a write in poll(2) and then in write(2), on
+//   standard input and output as they are: nothing is opened anew, and the open file that they
+//   share with other processes keeps its flags.
 // - read: one read(2). From a terminal a typed line arrives ending in LF and is presented ending
 //   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
 //   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal
@@ -25,22 +21,29 @@
 //   receives the bytes as they are.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
 //   error, without any break delivery, and without SIGPIPE or SIGXFSZ ending the process.
-// - Keyboard break: SIGINT, from take_notifications to give_back_notifications. It is delivered
-//   inside read or write, in normal context, as on_keyboard_break; when the program declines it
-//   (it is ending for a break already), the call goes on. A write delivers it only before any of
-//   its bytes went out; once some did, the break ends the write at once as interrupted, and the
-//   next call delivers it. A SIGINT that arrives while no read or write waits is held and
-//   delivered by the next one. From give_back_notifications until the process ends, SIGINT
-//   stays blocked and a further one is dropped. A process started with SIGINT ignored keeps
-//   ignoring it. Writing to a pipe whose reader is gone fails with EPIPE, and writing past the
-//   file size limit with EFBIG, instead of ending the process.
+// - Keyboard break: SIGINT, from take_notifications to give_back_notifications. SIGINT is
+//   blocked except during the program's read(2), write(2) and poll(2) calls, and its handler,
+//   installed without SA_RESTART, records the break and turns the program's own descriptor of
+//   standard input into one at end of file. So a break ends a read at any instant: one under
+//   way gives EINTR, one not yet started ends at once. A write ends with EINTR or with the
+//   bytes that went out; one that the break just missed completes, and the break is found as
+//   it returns. The break is delivered inside read or write, in normal context, as
+//   on_keyboard_break; when the program declines it (it is ending for a break already), the
+//   call goes on. A write delivers it only before any of its bytes went out; once some did,
+//   the break ends the write at once as interrupted, and the next call delivers it. A SIGINT
+//   that arrives while no call is under way is held and delivered by the next one, or by
+//   give_back_notifications, so that a break before the end ends the run with 255 whatever
+//   standard output is. From then until the process ends, SIGINT stays blocked and a further
+//   one is never delivered. A process started with SIGINT ignored keeps ignoring it. Writing
+//   to a pipe whose reader is gone fails with EPIPE, and writing past the file size limit with
+//   EFBIG, instead of ending the process.
 // - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
 //   failure"), and the call fails with the number returned: 150 + 12 = 162.
 // - time_of_day: the local time of the real-time clock.
 // - end_process: _exit with the status; nothing is flushed behind the program's back.
 //
-// One instance per process: the SIGINT handler has a single flag to record into. Nothing is
-// allocated after construction.
+// Only POSIX.1-2008 interfaces are used. One instance per process: the SIGINT handler has a
+// single record to write into. Nothing is allocated after construction.
 #pragma once
 
 #include <signal.h>
@@ -77,9 +80,9 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void end_process(std::uint8_t status) override;
 
  private:
-  // What a wait does with a keyboard break: nothing (the report's writes, after the
+  // What a call does with a keyboard break: nothing (the report's writes, after the
   // notifications are given back), deliver it (a read, a write before any of its bytes went
-  // out), or end the wait and leave it to the next call (a write once part of it went out).
+  // out), or end the write and leave the break to the next call (once part of it went out).
   enum class Breaks : std::uint8_t { held, delivered, end_wait };
   struct Written {
     std::size_t count = 0;
@@ -88,9 +91,11 @@ class PosixPlatform final : public Platform {
   };
 
   int descriptor_of(Handle handle) const;
+  template <class Call>
+  auto breakable(Call call);
+  bool break_waiting();
   void deliver_keyboard_break_if_recorded();
-  bool break_waiting() const;
-  bool await_ready(int fd, short events, Breaks breaks);
+  void await_ready(int fd, short events, Breaks breaks);
   Written write_all(int fd, std::span<const std::uint8_t> bytes, Breaks breaks);
   bool write_unsignalled(int fd, std::span<const std::uint8_t> bytes);
   TransferResult failure(int error_number);
@@ -99,16 +104,17 @@ class PosixPlatform final : public Platform {
   TransferResult write_shown(std::span<const std::uint8_t> source);
 
   PlatformEvents* events_ = nullptr;
-  // The descriptors that reads and writes use: standard input's and output's own, or the
-  // program's non-blocking ones on the same terminal or pipe.
+  // The descriptor that reads use: the program's own on standard input's open file, which the
+  // SIGINT handler may replace by input_at_end_; descriptor 0 when standard input is closed.
   int input_fd_ = 0;
-  int output_fd_ = 1;
+  int input_at_end_ = -1;  // a pipe's read end with no writer; -1: none
   bool input_is_terminal_ = false;
   bool output_is_terminal_ = false;
   // The forms of the program's bytes on the terminal; none for a file or a pipe.
   TerminalText terminal_text_;
   bool catches_interrupt_ = false;
-  sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the waits
+  sigset_t wait_mask_{};  // the thread's mask with SIGINT let through, for the calls
+  sigset_t held_mask_{};  // the thread's mask with SIGINT blocked, between them
   struct sigaction previous_interrupt_ {};
   struct sigaction previous_broken_pipe_ {};
   struct sigaction previous_file_size_ {};

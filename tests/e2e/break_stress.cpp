@@ -3,9 +3,10 @@
 // apart as the program waits for the last Enter on a terminal, a SIGINT 0 to 200 µs after the
 // last line or after `abc` reaches a pipe, a SIGINT while the output waits on a stopped terminal
 // or a full pipe, and writes that fail after part of them went out. Each case runs in three
-// setups: normal (the program reopens its terminal or pipe through /proc), the reopen refused
-// (as for another user's terminal) and no /proc at all (a user and mount namespace of its own
-// with an empty /proc; skipped, with the reason, where the kernel refuses one).
+// setups: normal, every open of /proc/self/fd refused (as for another user's terminal) and no
+// /proc at all (a user and mount namespace of its own with an empty /proc; skipped, with the
+// reason, where the kernel refuses one), so that the program's break handling is seen not to
+// depend on reaching its descriptors through /proc.
 //
 // The break is aimed inside the window: the syscall shim holds the program's read of the line
 // the break races with, just before it starts, until the break has arrived (at most a second),
@@ -51,8 +52,8 @@ using mcpi::test::prompt_cp866;
 // A terminal under the C locale shows the prompt in Latin letters.
 using mcpi::test::prompt_latin;
 
-// How the program finds its descriptors: with the reopen through /proc, with the reopen refused
-// by the shim, or without /proc.
+// What the program finds of its descriptors in /proc: all of them, an open of one refused by
+// the shim, or no /proc.
 struct Setup {
   const char* name;
   bool refuse_reopen;
@@ -428,7 +429,11 @@ struct PipeRun {
   explicit PipeRun(int held) {
     if (pipe(in) != 0) return;
     out = scratch_file();
-    pid = start({in[0], out, -1, "hold_read=" + std::to_string(held), report.write_end()});
+    // Appended rather than "hold_read=" + ..., which 32-bit g++ 12 takes for an overlapping
+    // copy (-Wrestrict).
+    std::string hold = "hold_read=";
+    hold += std::to_string(held);
+    pid = start({in[0], out, -1, hold, report.write_end()});
   }
   bool started() const { return pid > 0; }
   // Ends the input, sends SIGINT `gap` µs later, and gives how the run ended and what it wrote.

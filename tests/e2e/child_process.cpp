@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -111,6 +112,30 @@ std::size_t fill_terminal(int terminal) {
   return fill(terminal, true);
 }
 
+// Makes the slave side of a pseudo-terminal raw, so that bytes pass it unchanged both ways.
+void make_raw(int slave) {
+  termios mode{};
+  tcgetattr(slave, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(slave, TCSANOW, &mode);
+}
+
+// Reads from fd until `text` has arrived or the deadline has passed; whether it arrived.
+bool wait_for_text(int fd, const std::string& text, Clock::time_point deadline) {
+  std::string seen;
+  char buffer[256];
+  while (seen.find(text) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    const ssize_t r = read(fd, buffer, sizeof buffer);
+    if (r <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(r));
+  }
+  return true;
+}
+
 // Reads what arrives on fd until end of file or the deadline; with a step, at most that many
 // bytes a millisecond.
 void collect(int fd, std::string& into, Clock::time_point deadline, std::size_t step = 4096) {
@@ -151,6 +176,21 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
   if ((input.kind == Input::Kind::bytes || input.kind == Input::Kind::held_open) &&
       pipe(in_pipe) != 0)
     throw std::runtime_error("pipe");
+  // For a socket: the program's end, then the harness's; for a terminal: master, then slave.
+  int in_pair[2] = {-1, -1};
+  int out_pair[2] = {-1, -1};
+  if (input.kind == Input::Kind::socket && socketpair(AF_UNIX, SOCK_STREAM, 0, in_pair) != 0)
+    throw std::runtime_error("socketpair");
+  if (input.kind == Input::Kind::terminal_master) {
+    if (openpty(&in_pair[0], &in_pair[1], nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
+    make_raw(in_pair[1]);
+  }
+  if (output.kind == Output::Kind::terminal_master) {
+    if (openpty(&out_pair[0], &out_pair[1], nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
+    make_raw(out_pair[1]);
+  }
   const bool output_pipe = output.kind == Output::Kind::pipe ||
                            output.kind == Output::Kind::broken_pipe ||
                            output.kind == Output::Kind::full_pipe;
@@ -183,6 +223,10 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       case Input::Kind::closed:
         close(0);
         break;
+      case Input::Kind::socket:
+      case Input::Kind::terminal_master:
+        dup2(in_pair[0], 0);
+        break;
     }
     switch (output.kind) {
       case Output::Kind::pipe:
@@ -205,6 +249,10 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
         break;
       case Output::Kind::slow_terminal:
         dup2(terminal[1], 1);
+        setenv("LC_ALL", "C", 1);
+        break;
+      case Output::Kind::terminal_master:
+        dup2(out_pair[0], 1);
         setenv("LC_ALL", "C", 1);
         break;
     }
@@ -234,14 +282,28 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
       in_pipe[1] = -1;
     }
   }
+  // The harness keeps its side of a socket or a terminal, and the master of the terminal that
+  // the program writes to, until the program has ended: a terminal whose master closes hangs up.
+  if (in_pair[0] >= 0) close(in_pair[0]);
+  if (in_pair[1] >= 0) {
+    const ssize_t w = write(in_pair[1], input.value.data(), input.value.size());
+    (void)w;
+  }
   close(err_pipe[1]);
   if (terminal[1] >= 0) close(terminal[1]);
+  Clock::time_point signalled{};
   if (send.number != 0) {
-    std::this_thread::sleep_for(send.after + test::start_allowance());
+    if (!send.after_reply.empty()) {
+      if (!wait_for_text(in_pair[1], send.after_reply, deadline))
+        throw std::runtime_error("no reply on the socket");
+    } else {
+      std::this_thread::sleep_for(send.after + test::start_allowance());
+    }
     for (int i = 0; i < send.count; ++i) {
       if (i > 0) spin(send.gap);
       kill(pid, send.number);
     }
+    signalled = Clock::now();
     if (in_pipe[1] >= 0 && !send.then_input.empty()) {
       const ssize_t w = write(in_pipe[1], send.then_input.data(), send.then_input.size());
       (void)w;
@@ -261,6 +323,17 @@ Result run(const std::vector<std::string>& argv, const Input& input, const Outpu
     result.output.erase(0, std::min(filled, result.output.size()));
   }
   result.exit = reap(pid, deadline);
+  if (send.number != 0) {
+    result.signal_to_end =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  }
+  if (out_pair[1] >= 0) {
+    // The slave holds all that the program wrote; the master is still open, so no end of file.
+    collect(out_pair[1], result.output,
+            std::min(deadline, Clock::now() + std::chrono::milliseconds(200)));
+  }
+  for (const int fd : {out_pair[0], out_pair[1], in_pair[1]})
+    if (fd >= 0) close(fd);
   collect(err_pipe[0], result.error_output, deadline);
   close(err_pipe[0]);
   if (in_pipe[1] >= 0) close(in_pipe[1]);

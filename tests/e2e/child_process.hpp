@@ -18,10 +18,11 @@ struct Exit {
 };
 
 // Standard input: bytes through a pipe (closed after them), a path opened for reading,
-// closed altogether, or bytes through a pipe that is then held open (the program waits
-// for more).
+// closed altogether, bytes through a pipe that is then held open (the program waits for more),
+// bytes through one end of a socket pair whose other end is held open, or the master side of a
+// pseudo-terminal whose raw slave side sends the bytes and is held open.
 struct Input {
-  enum class Kind { bytes, path, closed, held_open } kind = Kind::bytes;
+  enum class Kind { bytes, path, closed, held_open, socket, terminal_master } kind = Kind::bytes;
   std::string value;  // the bytes, or the path
 };
 
@@ -29,7 +30,9 @@ struct Input {
 // path opened for writing (/dev/full, /dev/null), a pipe whose reader has already gone, closed,
 // a slow terminal: a raw, non-blocking pseudo-terminal that is full when the program starts
 // and whose reader then takes 64 bytes every millisecond (the program runs with LC_ALL=C), or a
-// full pipe: one that is full when the program starts and is read only after the signal.
+// full pipe: one that is full when the program starts and is read only after the signal, or the
+// master side of a pseudo-terminal whose raw slave side is read (the program runs with
+// LC_ALL=C).
 struct Output {
   enum class Kind {
     pipe,
@@ -38,26 +41,32 @@ struct Output {
     broken_pipe,
     closed,
     slow_terminal,
-    full_pipe
+    full_pipe,
+    terminal_master
   } kind = Kind::pipe;
   std::string value;
 };
 
 // A signal sent to the program a while after it started (number 0: none; under an emulator the
 // while is longer by the emulator's start allowance), `count` times, `gap` apart, and bytes
-// written to a held-open standard input right after it, which then ends.
+// written to a held-open standard input right after it, which then ends. With `after_reply`,
+// the signal is sent instead once the program's side of a socket standard input has sent that
+// text back (within the run's bound).
 struct Signal {
   int number = 0;
   std::chrono::milliseconds after{0};
-  std::string then_input;
+  std::string then_input{};
   int count = 1;
   std::chrono::microseconds gap{0};
+  std::string after_reply{};
 };
 
 struct Result {
   Exit exit;
   std::string output;        // what reached a pipe, file or terminal (after the terminal's filler)
   std::string error_output;  // what reached standard error, a pipe
+  // From the last signal sent to the end of the program (zero when none was sent).
+  std::chrono::milliseconds signal_to_end{0};
 };
 
 Result run(const std::vector<std::string>& argv, const Input& input, const Output& output,

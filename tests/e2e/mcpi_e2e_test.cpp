@@ -73,7 +73,8 @@ TEST_P(HowMcpiEnds, WithItsStatusAndItsBytes) {
   }
   if (e.after_prompt != "-") {
     // A terminal under the C locale shows the prompt in Latin letters.
-    const std::string& prompt = e.output.kind == O::slow_terminal ? prompt_latin : prompt_cp866;
+    const bool terminal = e.output.kind == O::slow_terminal || e.output.kind == O::terminal_master;
+    const std::string& prompt = terminal ? prompt_latin : prompt_cp866;
     ASSERT_GE(r.output.size(), prompt.size());
     EXPECT_EQ(r.output.substr(0, prompt.size()), prompt);
     const std::string rest = r.output.substr(prompt.size());
@@ -153,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"output_slow_terminal",
                {I::bytes, "1000\r\n\r\n"},
                {O::slow_terminal, ""},
+               {},
+               0,
+               result_line},
+        // The master side of a pseudo-terminal is read and written where it is: a new one opened
+        // in its name would be another terminal.
+        Ending{"output_a_terminal_master",
+               {I::bytes, "1000\r\n\r\n"},
+               {O::terminal_master, ""},
+               {},
+               0,
+               result_line},
+        Ending{"input_a_terminal_master",
+               {I::terminal_master, "1000\n\n"},
+               {O::pipe, ""},
                {},
                0,
                result_line},
@@ -281,17 +296,41 @@ TEST(Mcpi, BothOutputStreamsRefusingStillGiveTheStatus) {
 }
 
 // The program with a shim preloaded that puts a break or a failing write at one exact system
-// call. The shim needs the system's own loader, so a cross build's programs run without it.
+// call. The shim needs a loader that honours LD_PRELOAD: the system's, or a target's own that
+// starts a cross build's programs; under an emulator they run without it.
 bool shim_unavailable() {
-  return !std::string_view(MCPI_EMULATOR).empty();
+  return !std::string_view(MCPI_EMULATOR).empty() && !MCPI_EMULATOR_PRELOADS;
 }
 
-std::vector<std::string> shim_environment(const char* script) {
+// How the program can reach its descriptors through /proc: as usual, refused (as another user's
+// terminal refuses it), or not at all (an empty /proc).
+enum class Proc { present, refused, absent };
+
+std::vector<std::string> shim_environment(const char* script, Proc proc = Proc::present) {
   const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-  return {std::string("LD_PRELOAD=") + MCPI_SYSCALL_SHIM, std::string("MCPI_SHIM=") + script,
+  return {std::string("LD_PRELOAD=") + MCPI_SYSCALL_SHIM,
+          std::string("MCPI_SHIM=") + script + (proc == Proc::refused ? " refuse_reopen" : ""),
           // a sanitized program must not insist on coming first in the preload order
           std::string("ASAN_OPTIONS=") + (sanitizer_options ? sanitizer_options : "") +
               ":verify_asan_link_order=0"};
+}
+
+// The words that run the rest of a command line with an empty /proc: in new user and mount
+// namespaces, with a tmpfs mounted over /proc.
+const std::vector<std::string> without_proc = {"/usr/bin/unshare", "-rm", "/bin/sh", "-c",
+                                               "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+
+// Why a run without /proc cannot be made here, or empty when it can.
+std::string no_empty_proc() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "the address sanitizer's run-time reads /proc/self/maps";
+#else
+  std::vector<std::string> argv = without_proc;
+  argv.insert(argv.end(), {"/bin/sh", "-c", "test ! -e /proc/self"});
+  const Result r = run(argv, {Input::Kind::bytes, ""}, {Output::Kind::pipe, ""});
+  if (r.exit.exited && r.exit.status == 0) return "";
+  return "this kernel or sandbox does not let unshare -rm mount over /proc: " + r.error_output;
+#endif
 }
 
 struct AtOneCall {
@@ -302,6 +341,11 @@ struct AtOneCall {
   int status;
   std::string output_bytes;  // result_line: the prompt and a result line
   std::string error_output{};
+  Proc proc = Proc::present;
+  Signal signal{};
+  // With a signal: the most time from the signal to the end, and how many runs must keep it.
+  std::chrono::milliseconds within{0};
+  int runs = 1;
 };
 
 void PrintTo(const AtOneCall& c, std::ostream* os) {
@@ -313,21 +357,33 @@ class McpiAtOneCall : public ::testing::TestWithParam<AtOneCall> {};
 TEST_P(McpiAtOneCall, EndsWithItsStatusAndItsBytes) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
   const AtOneCall& c = GetParam();
-  std::vector<std::string> argv = {"/usr/bin/env"};
-  for (std::string& word : shim_environment(c.shim))
+  std::vector<std::string> argv;
+  if (c.proc == Proc::absent) {
+    const std::string reason = no_empty_proc();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    argv = without_proc;
+  }
+  argv.push_back("/usr/bin/env");
+  for (std::string& word : shim_environment(c.shim, c.proc))
     argv.push_back(std::move(word));
   argv.push_back(mcpi);
-  const Result r = run(argv, c.input, c.output, std::chrono::seconds(10));
-  ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal << " timed out " << r.exit.timed_out;
-  EXPECT_EQ(r.exit.status, c.status);
-  if (c.output_bytes == result_line) {
-    ASSERT_EQ(r.output.size(), 47u) << r.output;
-    EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
-    EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
-  } else {
-    EXPECT_EQ(r.output, c.output_bytes);
+  for (int run_number = 1; run_number <= c.runs; ++run_number) {
+    SCOPED_TRACE("run " + std::to_string(run_number));
+    const Result r = run(argv, c.input, c.output, std::chrono::seconds(10), c.signal);
+    ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal << " timed out " << r.exit.timed_out;
+    EXPECT_EQ(r.exit.status, c.status);
+    if (c.output_bytes == result_line) {
+      ASSERT_EQ(r.output.size(), 47u) << r.output;
+      EXPECT_EQ(r.output.substr(0, 27), prompt_cp866);
+      EXPECT_TRUE(is_result_line(r.output.substr(27))) << r.output.substr(27);
+    } else {
+      EXPECT_EQ(r.output, c.output_bytes);
+    }
+    EXPECT_EQ(r.error_output, c.error_output);
+    if (c.within.count() > 0) {
+      EXPECT_LT(r.signal_to_end, c.within);
+    }
   }
-  EXPECT_EQ(r.error_output, c.error_output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,7 +423,53 @@ INSTANTIATE_TEST_SUITE_P(
                   {O::file, ""},
                   101,
                   "",
-                  report(101, at_output_close)}),
+                  report(101, at_output_close)},
+        // The break comes after the last Enter, as the close's write returns: 255, as for a
+        // break before that write, and as on a terminal, which has nothing left to write.
+        AtOneCall{"break_after_the_final_write",
+                  "break_after_write",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  result_line},
+        // Another reader of the same pipe takes the line that the read was about to get, and the
+        // break comes before the read: it must not wait for more input, whether or not the
+        // program could open the pipe anew through /proc.
+        AtOneCall{"input_taken_by_another_reader",
+                  "take_then_break",
+                  {I::held_open, "1000\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866},
+        AtOneCall{"input_taken_by_another_reader_with_proc_refused",
+                  "take_then_break",
+                  {I::held_open, "1000\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866,
+                  "",
+                  Proc::refused},
+        AtOneCall{"input_taken_by_another_reader_without_proc",
+                  "take_then_break",
+                  {I::held_open, "1000\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866,
+                  "",
+                  Proc::absent},
+        // A socket shared with another reader that takes the line: the program waits for more,
+        // and a break ends the wait at once.
+        AtOneCall{"socket_input_taken_by_another_reader",
+                  "take_before_read",
+                  {I::socket, "1000\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866,
+                  "",
+                  Proc::present,
+                  {.number = SIGINT, .after_reply = "taken"},
+                  std::chrono::seconds(1),
+                  20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The command line: --help, -h and --version are answered on standard output wherever they
@@ -693,20 +795,44 @@ TEST(McpiOnATerminal, KeyboardBreakWhileOutputWaitsOnAStoppedTerminalWritesItOnc
   EXPECT_EQ(screen.size(), line + 21) << screen.substr(line);
 }
 
-// A Ctrl-C that discards the typed line after the wait found it and before the read (the shim
-// does both as the read starts): the read must not wait for another line with the break held.
+// A Ctrl-C that discards the typed line as the read starts (the shim does both once the line is
+// there): the read must not wait for another line with the break held, also where the terminal
+// cannot be opened anew through /proc (another user's terminal).
 TEST(McpiOnATerminal, CtrlCThatDiscardsTheLineJustSeenEndsTheRunAtOnce) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
+  for (const Proc proc : {Proc::present, Proc::refused}) {
+    SCOPED_TRACE(proc == Proc::refused ? "/proc refused" : "/proc present");
+    std::vector<std::string> environment = utf8_terminal();
+    for (std::string& word : shim_environment("discard_before_read", proc))
+      environment.push_back(std::move(word));
+    Terminal t(mcpi_alone, environment);
+    ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
+    t.type("1000\r");
+    const Exit e = t.wait(std::chrono::seconds(5));
+    ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
+    EXPECT_EQ(e.status, 255);
+    EXPECT_EQ(t.screen(), prompt_utf8 + "1000\r\n");
+  }
+}
+
+// A break as the read of the last Enter returns, before the notifications are given back: 255,
+// although a terminal has nothing left to write (a pipe's last write delivers it; see
+// break_after_the_final_write).
+TEST(McpiOnATerminal, KeyboardBreakJustAfterTheLastEnterEndsWith255) {
+  if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
   std::vector<std::string> environment = utf8_terminal();
-  for (std::string& word : shim_environment("discard_before_read"))
+  for (std::string& word : shim_environment("break_after_read=2"))
     environment.push_back(std::move(word));
   Terminal t(mcpi_alone, environment);
   ASSERT_TRUE(t.wait_for(prompt_utf8)) << t.screen();
   t.type("1000\r");
-  const Exit e = t.wait(std::chrono::seconds(3));
+  ASSERT_TRUE(t.wait_for("\r\r\n")) << t.screen();
+  t.type("\r");
+  const Exit e = t.wait();
   ASSERT_TRUE(e.exited) << "signal " << e.signal << " timed out " << e.timed_out;
   EXPECT_EQ(e.status, 255);
-  EXPECT_EQ(t.screen(), prompt_utf8 + "1000\r\n");
+  EXPECT_TRUE(shows_result_line(t.screen())) << t.screen();
+  EXPECT_EQ(t.screen().find("Runtime error"), std::string::npos);
 }
 
 // A break after the first k bytes of the prompt's terminal form went out, for every k: in the

@@ -2,10 +2,15 @@
 // failing write at one exact system call, so that an instant a user can hit only by chance is
 // the same on every run. MCPI_SHIM chooses the instant, and may add the words refuse_reopen and
 // hold_read=N, separated by spaces:
-//   break_after_read        SIGINT raised as the first read(2) with bytes returns
-//   discard_before_read     as the first read(2) of a terminal starts, after the wait found the
-//                           typed line, the line is discarded and SIGINT raised, as a Ctrl-C
-//                           just then does
+//   break_after_read[=K]    SIGINT raised as the K-th read(2) with bytes returns (K = 1)
+//   break_after_write       SIGINT raised as the first write(2) with bytes returns
+//   take_before_read        as the first read(2) of a pipe or socket starts, once bytes are
+//                           there, they are taken, as another reader of it takes them; on a
+//                           socket the shim then sends "taken" back through it
+//   take_then_break         as take_before_read, then SIGINT raised before the read goes on
+//   discard_before_read     as the first read(2) of a terminal starts, once the typed line is
+//                           there, the line is discarded and SIGINT raised, as a Ctrl-C just
+//                           then does
 //   short_then_errno=K,E    the first write(2) of more than K bytes takes K, the next one fails
 //                           with errno E; later ones go through
 //   short_then_break=K      the first write(2) of more than K bytes takes K, and SIGINT is
@@ -28,11 +33,15 @@
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -43,6 +52,9 @@ namespace {
 enum class Instant {
   none,
   break_after_read,
+  break_after_write,
+  take_before_read,
+  take_then_break,
   discard_before_read,
   short_then_errno,
   short_then_break,
@@ -53,6 +65,7 @@ struct Script {
   Instant instant = Instant::none;
   std::size_t short_count = 0;
   int error_number = 0;
+  int reads_left = 1;       // break_after_read: reads with bytes until the break
   bool done = false;        // the instant has passed
   bool short_made = false;  // short_then_errno: the short write is made
   bool refuse_reopen = false;
@@ -62,7 +75,15 @@ struct Script {
 };
 
 void parse_word(Script& made, const char* text) {
-  if (std::strcmp(text, "break_after_read") == 0) made.instant = Instant::break_after_read;
+  const char* read_prefix = "break_after_read";
+  if (std::strncmp(text, read_prefix, std::strlen(read_prefix)) == 0) {
+    made.instant = Instant::break_after_read;
+    if (text[std::strlen(read_prefix)] == '=')
+      made.reads_left = std::atoi(text + std::strlen(read_prefix) + 1);
+  }
+  if (std::strcmp(text, "break_after_write") == 0) made.instant = Instant::break_after_write;
+  if (std::strcmp(text, "take_before_read") == 0) made.instant = Instant::take_before_read;
+  if (std::strcmp(text, "take_then_break") == 0) made.instant = Instant::take_then_break;
   if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
   if (std::strcmp(text, "zero_writes") == 0) made.instant = Instant::zero_writes;
   if (std::strcmp(text, "refuse_reopen") == 0) made.refuse_reopen = true;
@@ -139,6 +160,26 @@ void hold_for_break(const Script& s) {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// Waits until bytes are there in the pipe or socket `fd`, then takes them all, as another
+// reader of it would.
+void take_waiting(int fd, ssize_t (*real_read)(int, void*, size_t)) {
+  pollfd there{fd, POLLIN, 0};
+  poll(&there, 1, -1);
+  int waiting = 0;
+  if (ioctl(fd, FIONREAD, &waiting) != 0) return;
+  char taken[4096];
+  while (waiting > 0) {
+    const ssize_t got = real_read(fd, taken, std::min<size_t>(sizeof taken, waiting));
+    if (got <= 0) return;
+    waiting -= static_cast<int>(got);
+  }
+}
+
+bool is_pipe_or_socket(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 bool refused(const char* path) {
   const char* reopen = "/proc/self/fd/";
   if (!script().refuse_reopen || std::strncmp(path, reopen, std::strlen(reopen)) != 0) return false;
@@ -205,14 +246,28 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   Script& s = script();
   if (s.instant == Instant::discard_before_read && !s.done && isatty(fd) == 1) {
     s.done = true;
+    pollfd typed{fd, POLLIN, 0};
+    poll(&typed, 1, -1);
     tcflush(fd, TCIFLUSH);
     kill(getpid(), SIGINT);
+  }
+  if ((s.instant == Instant::take_before_read || s.instant == Instant::take_then_break) &&
+      !s.done && is_pipe_or_socket(fd)) {
+    s.done = true;
+    take_waiting(fd, real);
+    struct stat status {};
+    if (s.instant == Instant::take_before_read && fstat(fd, &status) == 0 &&
+        S_ISSOCK(status.st_mode)) {
+      static const auto real_send = next<ssize_t (*)(int, const void*, size_t, int)>("send");
+      real_send(fd, "taken", 5, MSG_NOSIGNAL);
+    }
+    if (s.instant == Instant::take_then_break) kill(getpid(), SIGINT);
   }
   if (s.hold_read > 0 && s.input_reads < s.hold_read && same_file(fd, STDIN_FILENO) &&
       ++s.input_reads == s.hold_read)
     hold_for_break(s);
   const ssize_t got = real(fd, buffer, count);
-  if (s.instant == Instant::break_after_read && !s.done && got > 0) {
+  if (s.instant == Instant::break_after_read && !s.done && got > 0 && --s.reads_left == 0) {
     s.done = true;
     kill(getpid(), SIGINT);
   }
@@ -223,6 +278,14 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
   Script& s = script();
   if (fd != STDERR_FILENO && s.instant == Instant::zero_writes) return 0;
+  if (fd != STDERR_FILENO && s.instant == Instant::break_after_write && !s.done && count > 0) {
+    const ssize_t put = real(fd, buffer, count);
+    if (put > 0) {
+      s.done = true;
+      kill(getpid(), SIGINT);
+    }
+    return put;
+  }
   if (fd != STDERR_FILENO && s.instant == Instant::short_then_errno && !s.done) {
     if (s.short_made) {
       s.done = true;

@@ -12,8 +12,9 @@
 # A run that ends in one of the emulator's own faults (its loader's assertion, status 127 with
 # "Inconsistency detected by ld.so"; its command interpreter not finding the program or chcp,
 # "Can't recognize ... as an internal or external command", or not starting the program, status
-# 1 with "ShellExecuteEx failed") is run once more, and the log names the fault; any other
-# difference fails.
+# 1 with "ShellExecuteEx failed"; its client losing its server, "wine client error:"; a console
+# the program cannot write to, status 1 or 6 and an empty screen) is run once more, and the log
+# names the fault; any other difference fails.
 #
 # Exit status 0: passed; 1: failed.
 set -euo pipefail
@@ -205,6 +206,12 @@ emulator_fault() {
     echo "the emulator's command interpreter did not find a program (status $status)"
   elif [ "$status" = 1 ] && grep -qF "ShellExecuteEx failed" "$scratch/screen"; then
     echo "the emulator's command interpreter could not start the program (status 1)"
+  elif grep -qF "wine client error:" "$scratch/screen"; then
+    echo "the emulator's client failed to reach its server (status $status)"
+  elif { [ "$status" = 1 ] || [ "$status" = 6 ]; } && ! grep -q . "$scratch/screen"; then
+    # ERROR_INVALID_FUNCTION or ERROR_INVALID_HANDLE, and not even the prompt or the report on
+    # the screen: the program had no console it could write to.
+    echo "the emulator gave the program no usable console (status $status, an empty screen)"
   fi
 }
 
@@ -229,6 +236,9 @@ show() {
   echo "--- screen:" >&2
   cat "$scratch/screen" >&2
   echo "--- status: $(cat "$scratch/status")" >&2
+  echo "--- the terminal's bytes:" >&2
+  cat -v "$scratch/terminal" 2>/dev/null | head -c 4000 >&2
+  echo >&2
 }
 [ "${#got[@]}" -eq "${#want[@]}" ] || { show; fail "$name: ${#got[@]} lines on the screen, expected ${#want[@]}"; }
 for i in "${!want[@]}"; do

@@ -34,3 +34,12 @@ check_readme_links() {
     [ -f "$(dirname "$1")/$link" ] || fail "$1 links to $link, which is not installed"
   done
 }
+
+# check_sorted_entries ZIP: the entries of ZIP stand in sorted order, whatever order the file
+# system listed them in, so that two builds give the same archive.
+check_sorted_entries() {
+  entries=$(cmake -E tar tf "$1") || fail "cannot list $1"
+  [ "$entries" = "$(printf '%s\n' "$entries" | LC_ALL=C sort)" ] ||
+    fail "the entries of $(basename "$1") are not sorted:
+$entries"
+}

@@ -23,6 +23,7 @@ scratch_folder zip
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
 zip=$scratch/out/mcpi-$version-win64.zip
 [ -f "$zip" ] || fail "no mcpi-$version-win64.zip in: $(ls "$scratch/out")"
+check_sorted_entries "$zip"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"

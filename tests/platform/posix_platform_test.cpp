@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -288,6 +289,13 @@ long hundredths_of_day(const timespec& t) {
   localtime_r(&t.tv_sec, &local);
   return ((local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec) * 100 + t.tv_nsec / 10'000'000;
 }
+
+#ifdef MCPI_TARGET_TIME_BITS
+// The clock test below reads the time through the target's time_t: on the 32-bit targets it
+// must be the 32-bit one, which a C library's change of default would silently replace.
+static_assert(sizeof(std::time_t) * CHAR_BIT == MCPI_TARGET_TIME_BITS,
+              "time_t is not of the width that the toolchain file states");
+#endif
 
 // time_of_day against the system clock read just before and just after it, in a zone 5:30 east
 // of UTC so that the hours and minutes of the local time differ from those of UTC.

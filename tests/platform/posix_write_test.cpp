@@ -1,11 +1,9 @@
 // PosixPlatform's writes against a scripted descriptor. This program is linked with write(2),
 // poll(2) and isatty(3) wrapped (the linker's --wrap), so while a test runs, every call the
-// platform makes on standard output, or on a descriptor of its own for the same file, is
-// answered from the test's script: a descriptor that takes part of a write, answers EAGAIN
-// although poll called it ready, takes nothing, or fails partway. Calls on other descriptors,
-// and all calls outside the tests, go to the system.
+// platform makes on standard output is answered from the test's script: a descriptor that takes
+// part of a write, answers EAGAIN or EINTR, takes nothing, or fails partway. Calls on other
+// descriptors, and all calls outside the tests, go to the system.
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,14 +40,8 @@ struct Script {
 
 Script script;
 
-// Standard output itself, or a descriptor opened anew on the same file.
 bool scripted(int fd) {
-  if (!script.active) return false;
-  if (fd == STDOUT_FILENO) return true;
-  struct stat out {};
-  struct stat other {};
-  return fstat(STDOUT_FILENO, &out) == 0 && fstat(fd, &other) == 0 && out.st_dev == other.st_dev &&
-         out.st_ino == other.st_ino;
+  return script.active && fd == STDOUT_FILENO;
 }
 
 }  // namespace
@@ -118,8 +110,9 @@ class ScriptedOutput : public ::testing::Test {
   std::optional<mcpi::PosixPlatform> platform_;
 };
 
-// A descriptor that says EAGAIN (or is interrupted) after poll called it ready is waited on again
-// and given the rest: every byte goes out once, in order, and each attempt follows a wait.
+// A descriptor that says EAGAIN (someone made it non-blocking), or a write interrupted by a
+// signal that is no break, after poll called it ready, is waited on again and given the rest:
+// every byte goes out once, in order, and each attempt follows a wait.
 TEST_F(ScriptedOutput, RefusalAfterReadyIsWaitedOnAgain) {
   const std::string text = "0123456789";
   for (const int refusal : {EAGAIN, EINTR}) {

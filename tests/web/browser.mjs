@@ -1,30 +1,40 @@
 // What the page's browser tests share: the page folder served on 127.0.0.1, and the system's
-// Chromium started headless.
+// Chromium or Firefox started headless, driven by puppeteer-core (Chromium over its DevTools
+// protocol, Firefox over WebDriver BiDi).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { accessSync, constants } from "node:fs";
 import path from "node:path";
 
-import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
 
 const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
-  ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves the files of `folder`, nothing else and no special headers; `requests` lists every
-// path asked for.
-export async function serve(folder) {
+/*
+ * Serves the files of `folder`, nothing else and no special headers; `requests` lists every
+ * path asked for. `missing` names files answered with 404; `delay` holds a file's answer back
+ * that many milliseconds; `port` 0 is any free port. close() ends every connection too, as a
+ * network that goes away.
+ */
+export async function serve(folder, { missing = [], delay = {}, port = 0 } = {}) {
   const requests = [];
+  const sockets = new Set();
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     requests.push(name);
     const file = path.resolve(folder, "." + (name === "/" ? "/index.html" : name));
     try {
       if (!file.startsWith(path.resolve(folder) + path.sep)) throw new Error("outside the folder");
+      if (missing.includes(path.basename(file))) throw new Error("missing");
       const body = await readFile(file);
+      const wait = delay[path.basename(file)];
+      if (wait) await new Promise((resolve) => setTimeout(resolve, wait));
       response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
       response.end(body);
     } catch {
@@ -32,14 +42,25 @@ export async function serve(folder) {
       response.end();
     }
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => sockets.delete(socket));
+  });
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    close() {
+      server.close();
+      for (const socket of sockets) socket.destroy();
+    },
+  };
 }
 
-// The first chromium on PATH.
-export function findChromium() {
+// The first of `names` on PATH.
+function findProgram(names) {
   for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
+    for (const name of names) {
       const file = path.join(dir, name);
       try {
         accessSync(file, constants.X_OK);
@@ -47,12 +68,32 @@ export function findChromium() {
       } catch {}
     }
   }
-  throw new Error("no chromium on PATH");
+  throw new Error(`none of ${names.join(", ")} on PATH`);
 }
 
-// Headless Chromium; without its sandbox only when running as root, where it refuses to start
-// with it.
-export function launch() {
-  const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  return chromium.launch({ executablePath: findChromium(), headless: true, args });
+export const browsers = ["chromium", "firefox"];
+
+/*
+ * The system's browser `name` (chromium or firefox), headless. Chromium runs without its
+ * sandbox only as root, where it refuses to start with it, and reaches for no network of its
+ * own. Firefox gets a fresh profile from puppeteer; what Chromium emulates per page, Firefox
+ * takes from that profile's preferences: `touch`, a touch screen and no hardware pointer;
+ * `dark`, the dark colour scheme.
+ */
+export function launch(name, { touch = false, dark = false } = {}) {
+  if (name === "chromium") {
+    const args = ["--headless=new", "--disable-background-networking", "--disable-component-update",
+                  "--disable-sync", "--no-first-run"];
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    return puppeteer.launch({ browser: "chrome", executablePath: findProgram(["chromium", "chromium-browser"]),
+                              headless: true, args, defaultViewport: null });
+  }
+  if (name === "firefox") {
+    const prefs = {};
+    if (touch) Object.assign(prefs, { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 });
+    if (dark) Object.assign(prefs, { "layout.css.prefers-color-scheme.content-override": 0 });
+    return puppeteer.launch({ browser: "firefox", executablePath: findProgram(["firefox-esr", "firefox"]),
+                              headless: true, defaultViewport: null, extraPrefsFirefox: prefs });
+  }
+  throw new Error(`no browser ${name}`);
 }

@@ -1,99 +1,105 @@
-// The page in headless Chromium: a typed run, an error, a break; the console's text, the status,
-// and the pictures' pixels against the model. A screenshot of every case goes to SHOTS.
+// The page in a headless browser (chromium or firefox), on a desktop screen: typed runs, their
+// endings, the Seed field and links to a run, copying, and the pictures' pixels against the
+// geometry and the model. A screenshot of every case goes to SHOTS.
 //
-//   node page_test.mjs PAGE_DIR MCPI_VECTORS_JS SHOTS
+//   node page_test.mjs BROWSER PAGE_DIR MCPI_VECTORS_JS SHOTS
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readdirSync } from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
 import { launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
-const [pageDir, vectorsJs, shots] = process.argv.slice(2);
+const [browserName, pageDir, vectorsJs, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
 
-// The colours the page documents for the two kinds of point.
-const insideColour = [0x15, 0x65, 0xc0];
-const outsideColour = [0xef, 0x6c, 0x00];
+// The colours that docs/web.md gives the pictures in light mode.
+const colours = { plot: [0xff, 0xff, 0xff], inside: [0x15, 0x65, 0xc0], outside: [0xb3, 0x47, 0x00],
+                  curve: [0x2e, 0x7d, 0x32], pi: [0xc6, 0x28, 0x28] };
 
 const server = await serve(pageDir);
-const browser = await launch();
+const browser = await launch(browserName);
 test.after(async () => {
   await browser.close();
   server.close();
 });
 
 // A fresh page at the prompt; errors on the page fail the case.
-async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 1000 } });
+async function openPage(query = "", viewport = { width: 1100, height: 1000 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.errors = errors;
-  await page.goto(server.url);
+  await page.goto(server.url + query);
   await page.waitForFunction(() => document.body.dataset.promptWritten);
   return page;
 }
 
-const consoleText = (page) => page.textContent("#output");
+const consoleText = (page) => page.$eval("#output", (e) => e.textContent);
 const status = (page) => page.waitForFunction(() => document.body.dataset.status).then(
   () => page.evaluate(() => Number(document.body.dataset.status)));
+const shown = (page) => page.waitForFunction(() => document.body.dataset.shown);
 
 async function finish(page, name) {
-  await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: true });
+  await page.screenshot({ path: path.join(shots, `${browserName}-${name}.png`), fullPage: true });
   assert.deepEqual(page.errors, []);
   await page.close();
 }
 
-// The conformance driver's answer to one request.
-const vectors = (request) =>
-  String(execFileSync(process.execPath, [vectorsJs], { input: `${request}\n` })).trim();
+async function ctrl(page, key, shift = false) {
+  await page.keyboard.down("Control");
+  if (shift) await page.keyboard.down("Shift");
+  await page.keyboard.press(key);
+  if (shift) await page.keyboard.up("Shift");
+  await page.keyboard.up("Control");
+}
+
+// The conformance driver's answers to requests, one a line.
+const vectors = (requests) =>
+  String(execFileSync(process.execPath, [vectorsJs], { input: `${requests.join("\n")}\n`, maxBuffer: 1 << 26 }))
+    .trimEnd().split("\n");
 
 // The program's result line for seed and n, from the conformance driver.
-function expectedLine(seed, n) {
-  return JSON.parse(vectors(`estimate ${seed} ${n}`).replace(/^\S+ \S+ /, "")) + "\n";
+const expectedLine = (seed, n) => `${JSON.parse(vectors([`estimate ${seed} ${n}`])[0].replace(/^\S+ \S+ /, ""))}\n`;
+
+// Types N and Enter, and waits for the pictures.
+async function typeN(page, n) {
+  await page.keyboard.type(String(n));
+  await page.keyboard.press("Enter");
+  await shown(page);
 }
 
-// Types a value into the seed field and presses Enter there, which starts a new run; waits for
-// its prompt.
-async function setSeed(page, text) {
-  await page.fill("#seed", text);
-  await page.press("#seed", "Enter");
-  await page.waitForFunction(() => document.body.dataset.runs === "2" &&
-                                   document.getElementById("output").textContent !== "");
-}
-
-async function pixel(page, canvas, x, y) {
-  return page.evaluate(([id, x, y]) => [...document.getElementById(id).getContext("2d")
-    .getImageData(x, y, 1, 1).data.slice(0, 3)], [canvas, x, y]);
-}
-
-test("the prompt, in a live region, from nothing but the page's own folder", async () => {
+test("the prompt: in a labelled log, marked Russian, from nothing but the page's own folder", async () => {
   const page = await openPage();
   assert.equal(await consoleText(page), model.prompt);
-  assert.equal(await page.getAttribute("#output", "role"), "log");
-  assert.deepEqual([...new Set(server.requests)].sort(),
-                   ["/", "/console.js", "/figures.js", "/mcpi.js", "/mcpi.wasm", "/page.js", "/style.css"]);
+  assert.deepEqual(await page.$eval("#output", (e) => [e.getAttribute("role"), e.querySelector("[lang=ru]")?.textContent]),
+                   ["log", "Введите количество точек"]);
+  // The line is a text field with a name, and it has the focus.
+  assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.activeElement.type,
+                                              document.activeElement.getAttribute("aria-label") !== ""]),
+                   ["line", "text", true]);
+  const folder = new Set(["/", ...readdirSync(pageDir).map((f) => `/${f}`)]);
+  for (const request of server.requests) assert.ok(folder.has(request), `asked for ${request}`);
   await finish(page, "prompt");
 });
 
-test("a run of 30000 points: result line, status 0, the points and the running estimate", async () => {
+test("a run of 30000 points typed ahead: result line, status 0, the numbers behind the pictures", async () => {
   const page = await openPage();
   await page.keyboard.type("3000x");
   await page.keyboard.press("Backspace");
   await page.keyboard.type("0");
   await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.body.dataset.shown);
-  const { seed, n, samples } = await page.evaluate(() => window.mcpiRun);
-  assert.equal(n, 30000);
-  const line = expectedLine(seed, n);
-  assert.equal(await consoleText(page), `${model.prompt}30000\n${line}`);
-  await page.keyboard.press("Enter");
+  await page.keyboard.press("Enter");  // typed before the program asks for it
   assert.equal(await status(page), 0);
+  await shown(page);
+  const { seed, n, hits, samples, result } = await page.evaluate(() => window.mcpiRun);
+  const line = expectedLine(seed, 30000);
   assert.equal(await consoleText(page), `${model.prompt}30000\n${line}\n`);
-  assert.equal(await page.textContent("#points-caption"), "first 20000 of 30000 points");
+  assert.deepEqual([n, hits, result], [30000, Number(vectors([`hits ${seed} 30000`])[0]), line.trimEnd()]);
 
   // The running estimate: the hit counts of this run's seed, n = 1 and n = N among them.
   const running = model.runningHits(seed, n);
@@ -101,135 +107,258 @@ test("a run of 30000 points: result line, status 0, the points and the running e
   assert.deepEqual([samples[0].n, samples.at(-1).n], [1, n]);
   for (const s of samples) assert.equal(s.hits, running[s.n], `hits(${s.n})`);
 
-  // Points far from the circle and the frame, in the colour of the last point drawn over their
-  // pixel (each point is a 2 x 2 square at its pixel).
-  const drawn = model.points(seed, 20000);
-  const pixels = await page.evaluate((ps) => ps.map((p) => window.mcpiRun.pointPixel(p.x, p.y)), drawn);
-  const lastOver = new Map();
-  drawn.forEach((p, i) => {
-    const [x, y] = pixels[i];
-    for (const [dx, dy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) lastOver.set(`${x + dx},${y + dy}`, p.inside);
-  });
-  const clear = (p) => {
-    const r = Math.hypot(p.x / 2 ** 31 - 1, p.y / 2 ** 31 - 1);
-    return Math.abs(r - 1) > 0.05 && Math.min(p.x, p.y, 2 ** 32 - p.x, 2 ** 32 - p.y) > 0.05 * 2 ** 32;
-  };
-  let checked = { inside: 0, outside: 0 };
-  for (let i = 0; i < drawn.length && (checked.inside < 10 || checked.outside < 10); ++i) {
-    const p = drawn[i];
-    if (!clear(p) || lastOver.get(`${pixels[i][0]},${pixels[i][1]}`) !== p.inside) continue;
-    const kind = p.inside ? "inside" : "outside";
-    if (checked[kind] >= 10) continue;
-    assert.deepEqual(await pixel(page, "points", ...pixels[i]), p.inside ? insideColour : outsideColour,
-                     `point ${i} (${kind}) at ${pixels[i]}`);
-    ++checked[kind];
-  }
-  assert.deepEqual(checked, { inside: 10, outside: 10 });
+  // The text alternatives give the run's own figures.
+  const inside = model.points(seed, 20000).filter((p) => p.inside).length;
+  assert.equal(await page.$eval("#points", (e) => e.getAttribute("aria-label")),
+               `first 20000 of 30000 points, ${inside} inside or on the circle, ${20000 - inside} outside`);
+  assert.equal(await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
+               `running estimate after 30000 points, ${hits} inside: ${line.trimEnd()}`);
 
-  // The curve passes through its last value, and the line at pi crosses the plot.
-  const near = async (at, colour, reach = 1) => {
+  // The curve passes through the middle of its last step (the end itself lies on the clipped
+  // edge), and the line at pi crosses the plot.
+  const near = async (at, colour, reach) => page.evaluate(([x0, y0, colour, reach]) => {
+    const g = document.getElementById("estimate").getContext("2d");
     for (let dx = -reach; dx <= reach; ++dx) {
       for (let dy = -reach; dy <= reach; ++dy) {
-        const got = await pixel(page, "estimate", Math.round(at[0]) + dx, Math.round(at[1]) + dy);
-        if (got.every((c, k) => Math.abs(c - colour[k]) < 40)) return true;
+        const got = g.getImageData(Math.round(x0) + dx, Math.round(y0) + dy, 1, 1).data;
+        if (colour.every((c, k) => Math.abs(c - got[k]) < 40)) return true;
       }
     }
     return false;
-  };
-  // The end itself lies on the plot's clipped edge, and the last step may be steep, so the
-  // check is at the middle of the last step, where a line two pixels wide covers whole pixels.
-  const [before, last] = samples.slice(-2);
-  const ends = await page.evaluate(
-    (steps) => steps.map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n)), [before, last]);
-  const middle = [(ends[0][0] + ends[1][0]) / 2, (ends[0][1] + ends[1][1]) / 2];
-  assert.ok(await near(middle, [0x2e, 0x7d, 0x32], 2), `curve through ${middle}`);
+  }, [...at, colour, reach]);
+  const ends = await page.evaluate((steps) => steps.map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n)),
+                                   samples.slice(-2));
+  assert.ok(await near([(ends[0][0] + ends[1][0]) / 2, (ends[0][1] + ends[1][1]) / 2], colours.curve, 2), "curve");
   const piLeft = await page.evaluate(() => window.mcpiRun.curvePixel(1, Math.PI));
-  // The curve may cross the line anywhere, but not at all of five places along it.
   let piSeen = false;
-  for (const dx of [30, 90, 150, 210, 270]) piSeen ||= await near([piLeft[0] + dx, piLeft[1]], [0xc6, 0x28, 0x28]);
+  for (const dx of [30, 90, 150, 210, 270]) piSeen ||= await near([piLeft[0] + dx, piLeft[1]], colours.pi, 1);
   assert.ok(piSeen, `pi line at ${piLeft}`);
   await finish(page, "run");
 });
 
-test("errors: the report at its place and the status", async (t) => {
+/*
+ * The points picture against the geometry that docs/web.md states, with the points that
+ * mcpi-vectors gives: the square [0, 2) x [0, 2) with y upwards in a square of side
+ * floor(W) - 16 CSS pixels, 8 in from the canvas's edges (W its width in CSS pixels); the point
+ * of seeds (x, y) a 2 x 2 square whose lower left pixel is column floor(x / 2^32 * side), row
+ * floor(y / 2^32 * side) counted up from the bottom. At a pixel density of 2, so that a CSS
+ * pixel is 2 x 2 of the canvas's.
+ */
+test("the points picture: each point at its place by the geometry, in its colour", async () => {
+  const seed = 2718281828;
+  const n = 600;
+  const page = await openPage(`?seed=${seed}`, { width: 1100, height: 1000, deviceScaleFactor: 2 });
+  await typeN(page, n);
+
+  // The points: each coordinate's seed from next_seed, the decision from hits SEED 1.
+  const chain = [seed];
+  for (let i = 0; i < 2 * n; ++i) chain.push(model.seedAfter(chain.at(-1)));
+  const answers = vectors([...chain.slice(0, -1).map((s) => `next_seed ${s}`),
+                           ...chain.filter((_, i) => i % 2 === 0 && i < 2 * n).map((s) => `hits ${s} 1`)]);
+  const points = [];
+  for (let i = 0; i < n; ++i) {
+    points.push({ x: Number(answers[2 * i]), y: Number(answers[2 * i + 1]), inside: answers[2 * n + i] === "1" });
+  }
+
+  const { width, scale, pixels } = await page.evaluate(() => {
+    const canvas = document.getElementById("points");
+    const g = canvas.getContext("2d");
+    return { width: canvas.clientWidth, scale: canvas.width / canvas.clientWidth,
+             pixels: [...g.getImageData(0, 0, canvas.width, canvas.height).data] };
+  });
+  assert.equal(scale, 2);
+  const rowLength = Math.round(width * scale);
+  const at = (cx, cy) => {
+    const i = 4 * (Math.floor(cy * scale) * rowLength + Math.floor(cx * scale));
+    return pixels.slice(i, i + 3);
+  };
+  const side = Math.floor(width) - 16;
+  // The CSS pixel (column, row from the bottom) that each point covers; the last drawn wins.
+  const cover = new Map();
+  const cells = points.map((p) => {
+    const u = Math.floor((p.x / 2 ** 32) * side);
+    const v = Math.floor((p.y / 2 ** 32) * side);
+    for (const [du, dv] of [[0, 0], [1, 0], [0, 1], [1, 1]]) cover.set(`${u + du},${v + dv}`, p.inside);
+    return [u, v];
+  });
+  // Away from the frame and the circle's line, a pixel shows its point's colour or the plot.
+  const clear = (u, v) => {
+    const r = Math.hypot(u + 0.5 - side / 2, v + 0.5 - side / 2);
+    return Math.abs(r - side / 2) > 3 && Math.min(u, v, side - 1 - u, side - 1 - v) > 3;
+  };
+  const expected = (u, v) => !cover.has(`${u},${v}`) ? colours.plot : cover.get(`${u},${v}`) ? colours.inside : colours.outside;
+  const wrong = [];
+  let checked = 0;
+  for (const [u, v] of cells) {
+    for (const [du, dv] of [[0, 0], [1, 1]]) {
+      if (!clear(u + du, v + dv)) continue;
+      ++checked;
+      const got = at(8 + u + du + 0.5, 8 + side - 1 - (v + dv) + 0.5);
+      if (got.join() !== expected(u + du, v + dv).join()) wrong.push(`(${u + du}, ${v + dv}): ${got}`);
+    }
+  }
+  // Pixels that no point covers show the plot's background.
+  for (let u = 4; u < side - 4; u += 7) {
+    for (let v = 4; v < side - 4; v += 7) {
+      if (!clear(u, v) || cover.has(`${u},${v}`)) continue;
+      ++checked;
+      const got = at(8 + u + 0.5, 8 + side - 1 - v + 0.5);
+      if (got.join() !== colours.plot.join()) wrong.push(`empty (${u}, ${v}): ${got}`);
+    }
+  }
+  assert.ok(checked > 1000, `${checked} pixels checked`);
+  assert.deepEqual(wrong.slice(0, 10), []);
+  await finish(page, "points");
+});
+
+test("endings: the report at its place and the status", async (t) => {
   const cases = [
-    { name: "abc", keys: ["a", "b", "c"], echo: "abc", report: "Runtime error 106 at 0000:0067.", status: 106,
-      shot: "error-106" },
+    { name: "abc", keys: async (page) => page.keyboard.type("abc"), echo: "abc\n",
+      report: "Runtime error 106 at 0000:0067.\n", status: 106 },
     // Ctrl-Z types the end-of-text byte: the input ends before a number.
-    { name: "Ctrl-Z", keys: ["Control+Z"], echo: "^Z", report: "Runtime error 200 at 0000:0131.", status: 200,
-      shot: "error-200" },
+    { name: "Ctrl-Z", keys: async (page) => ctrl(page, "z"), echo: "^Z\n",
+      report: "Runtime error 200 at 0000:0131.\n", status: 200 },
+    // Ctrl-C without a selection is the break; the line being typed is dropped.
+    { name: "Ctrl-C", keys: async (page) => { await page.keyboard.type("12"); await ctrl(page, "c"); },
+      echo: "^C\n", report: "", status: 255, noEnter: true },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const page = await openPage();
-      for (const key of c.keys) await page.keyboard.press(key);
-      await page.keyboard.press("Enter");
+      await c.keys(page);
+      if (!c.noEnter) await page.keyboard.press("Enter");
       assert.equal(await status(page), c.status);
-      assert.equal(await consoleText(page), `${model.prompt}${c.echo}\n${c.report}\n`);
-      assert.equal(await page.isHidden("#figures"), true);
-      await finish(page, c.shot);
+      assert.equal(await consoleText(page), `${model.prompt}${c.echo}${c.report}`);
+      assert.equal(await page.$eval("#figures", (e) => e.hidden), true);
+      await finish(page, `ending-${c.status}`);
     });
   }
 });
 
-test("Ctrl-C at the prompt: status 255, no report", async () => {
+test("copying: Ctrl-C with a selection copies and the run goes on; Ctrl-Shift-C never breaks", async () => {
   const page = await openPage();
-  await page.keyboard.type("12");
-  await page.keyboard.press("Control+C");
-  assert.equal(await status(page), 255);
-  assert.equal(await consoleText(page), `${model.prompt}^C\n`);
-  await finish(page, "break-255");
+  await page.evaluate(() => {
+    window.copies = [];
+    addEventListener("copy", () => copies.push(String(getSelection())));
+  });
+  // A selection in the log, as a mouse would make it.
+  await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.querySelector("#output [lang=ru]"));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  });
+  await ctrl(page, "c");
+  await ctrl(page, "C", true);
+  assert.deepEqual(await page.evaluate(() => copies), ["Введите количество точек", "Введите количество точек"]);
+  // Without a selection, Ctrl-Shift-C copies nothing and does not break.
+  await page.evaluate(() => getSelection().removeAllRanges());
+  await page.focus("#line");
+  await ctrl(page, "C", true);
+  await typeN(page, 10);
+  assert.equal(await consoleText(page), `${model.prompt}10\n${expectedLine(await page.evaluate(() => mcpiRun.seed), 10)}`);
+  await finish(page, "copying");
 });
 
-test("the seed field: the run's seed is its value, the result line mcpi-vectors' answer", async (t) => {
+// The Seed field and the page's address: the run's seed, its result line mcpi-vectors' answer.
+test("the Seed field and a link: the run's seed and result line", async (t) => {
   const cases = [
     // A seed S, as mcpi --seed=S.
-    { value: "0", seed: 0, n: 1000 },
-    { value: "4294967295", seed: 4294967295, n: 2147483647 },
-    { value: " 0000305419896 ", seed: 305419896, n: 1000000 },
+    { field: "0", seed: 0, n: 1000 },
+    { field: "4294967295", seed: 4294967295, n: 2147483647 },
+    { field: " 0000305419896 ", seed: 305419896, n: 1000000 },
     // A time of day, as mcpi --clock=HH:MM:SS.hh: the seed the program would make then.
-    { value: "12:34:56.78", seed: 0x384e0c22, n: 1000, clock: true },
-    { value: "00:00:00.00", seed: 0, n: 1000000, clock: true },
-    { value: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647, clock: true },
+    { field: "12:34:56.78", seed: 0x384e0c22, n: 1000, clock: "12:34:56.78" },
+    { field: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647, clock: "23:59:59.99" },
+    // The address: ?seed=S and ?clock=HH:MM:SS.hh fill the field.
+    { query: "?seed=4000000000", seed: 4000000000, n: 1000 },
+    { query: "?clock=00:00:00.00", seed: 0, n: 1000000, clock: "00:00:00.00" },
   ];
   for (const c of cases) {
-    await t.test(c.value, async () => {
-      const page = await openPage();
-      await setSeed(page, c.value);
-      await page.keyboard.type(String(c.n));
-      await page.keyboard.press("Enter");
-      await page.waitForFunction(() => document.body.dataset.shown);
-      const line = expectedLine(c.seed, c.n);
-      assert.equal(await consoleText(page), `${model.prompt}${c.n}\n${line}`);
-      assert.equal(await page.getAttribute("#seed", "aria-invalid"), "false");
-      // The pictures are of this run: the program did not read the browser's clock, and the
-      // running estimate ends at the run's hit count.
-      const { seed, clock, samples } = await page.evaluate(() => window.mcpiRun);
-      assert.deepEqual([seed, clock], [c.seed, null]);
-      assert.deepEqual(samples.at(-1), { n: c.n, hits: Number(vectors(`hits ${c.seed} ${c.n}`)) });
-      const caption = await page.textContent("#estimate-caption");
-      assert.ok(caption.endsWith(c.clock ? `seed ${c.seed} (clock ${c.value})` : `seed ${c.seed}`), caption);
+    await t.test(c.field ?? c.query, async () => {
+      const page = await openPage(c.query ?? "");
+      if (c.field !== undefined) await setSeed(page, c.field);
+      await typeN(page, c.n);
+      assert.equal(await consoleText(page), `${model.prompt}${c.n}\n${expectedLine(c.seed, c.n)}`);
+      assert.equal(await page.$eval("#seed", (e) => e.getAttribute("aria-invalid")), "false");
+      const { seed, samples } = await page.evaluate(() => window.mcpiRun);
+      assert.equal(seed, c.seed);
+      assert.deepEqual(samples.at(-1), { n: c.n, hits: Number(vectors([`hits ${c.seed} ${c.n}`])[0]) });
+      const caption = await page.$eval("#estimate-caption", (e) => e.textContent);
+      assert.ok(caption.endsWith(c.clock ? `seed ${c.seed} (clock ${c.clock})` : `seed ${c.seed}`), caption);
       await page.keyboard.press("Enter");
       assert.equal(await status(page), 0);
-      await finish(page, `seed-${c.value.trim().replaceAll(":", "-")}`);
+      await finish(page, `seed-${(c.field ?? c.query).trim().replace(/[:?=]/g, "-")}`);
     });
   }
 });
 
-test("a value the program's command line refuses is marked, and the browser's clock is used", async (t) => {
-  for (const value of ["4294967296", "-1", "12a", "1e3", "24:00:00.00", "0:00:00", "12:34:56"]) {
-    await t.test(value, async () => {
-      const page = await openPage();
-      await setSeed(page, value);
+// Types a value into the Seed field and presses Enter there, which starts a new run; waits for
+// its prompt.
+async function setSeed(page, text) {
+  await page.$eval("#seed", (e) => { e.value = ""; });
+  await page.type("#seed", text);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.body.dataset.runs === "2" &&
+                                   document.getElementById("output").textContent !== "");
+}
+
+test("a value the program's command line refuses is explained, and the browser's clock is used", async (t) => {
+  const cases = [
+    ...["4294967296", "-1", "12a", "1e3", "24:00:00.00", "0:00:00", "12:34:56"].map((field) => ({ field })),
+    // From the address, the option is the one named: a time of day is not a seed.
+    { query: "?seed=12:34:56.78", field: "12:34:56.78" },
+    { query: "?clock=1234", field: "1234" },
+  ];
+  for (const c of cases) {
+    await t.test(c.query ?? c.field, async () => {
+      const page = await openPage(c.query ?? "");
+      if (!c.query) await setSeed(page, c.field);
       await page.keyboard.type("10");
       await page.keyboard.press("Enter");
-      await page.waitForFunction(() => document.body.dataset.shown);
-      assert.equal(await page.getAttribute("#seed", "aria-invalid"), "true");
-      const { seed, clock } = await page.evaluate(() => window.mcpiRun);
-      assert.equal(seed, model.seedFromTime(...clock));
+      await shown(page);
+      const seedField = await page.$eval("#seed", (e) => ({
+        value: e.value, invalid: e.getAttribute("aria-invalid"), errorId: e.getAttribute("aria-errormessage"),
+        describedBy: e.getAttribute("aria-describedby"),
+      }));
+      assert.deepEqual(seedField, { value: c.field, invalid: "true", errorId: "seed-error",
+                                    describedBy: "seed-error seed-note" });
+      const error = await page.$eval("#seed-error", (e) => [e.hidden, e.textContent]);
+      assert.deepEqual(error, [false, `“${c.field}” is neither a seed from 0 to 4294967295 nor a time of day HH:MM:SS.hh, so this run reads the browser's clock.`]);
+      // The seed is the clock reading's, which the caption gives.
+      const { seed } = await page.evaluate(() => window.mcpiRun);
+      const caption = await page.$eval("#estimate-caption", (e) => e.textContent);
+      const [h, m, s, cs] = caption.match(/\(clock (\d\d):(\d\d):(\d\d)\.(\d\d)\)$/).slice(1).map(Number);
+      assert.equal(seed, model.seedFromTime(h, m, s, cs));
       await page.keyboard.press("Enter");
       assert.equal(await status(page), 0);
-      await finish(page, `seed-invalid-${value.replaceAll(":", "-")}`);
+      await finish(page, `seed-refused-${(c.query ?? c.field).replace(/[:?=]/g, "-")}`);
     });
   }
+});
+
+test("Copy link gives the address that repeats the run, N asked again", async () => {
+  const page = await openPage();
+  await typeN(page, 5000);
+  await page.keyboard.press("Enter");
+  await status(page);
+  const { seed } = await page.evaluate(() => window.mcpiRun);
+  await page.evaluate(() => {
+    window.copies = [];
+    addEventListener("copy", (event) => copies.push(event.clipboardData.getData("text/plain")));
+  });
+  await page.click("#copy-link");
+  await page.waitForFunction(() => document.getElementById("copied").textContent !== "");
+  const link = `${server.url}?seed=${seed}`;
+  assert.deepEqual(await page.evaluate(() => [copies, document.getElementById("copied").textContent]),
+                   [[link], "Link copied"]);
+  assert.equal(await page.$eval("#run-link", (e) => e.href), link);
+  await page.close();
+
+  const again = await openPage(`?seed=${seed}`);
+  assert.equal(await again.$eval("#seed", (e) => e.value), String(seed));
+  assert.equal(await consoleText(again), model.prompt);
+  await typeN(again, 5000);
+  assert.equal(await consoleText(again), `${model.prompt}5000\n${expectedLine(seed, 5000)}`);
+  await finish(again, "link");
 });

@@ -1,7 +1,7 @@
 // The page's program under node: the browser platform driven by a scripted console, and the
 // helpers the page draws its pictures with, against the model.
 //
-//   node web_program_test.mjs PAGE_DIR
+//   node web_program_test.mjs PROGRAM_DIR
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -10,9 +10,9 @@ import test from "node:test";
 
 import * as model from "./model.mjs";
 
-const pageDir = process.argv[2];
-const createMcpi = createRequire(import.meta.url)(path.resolve(pageDir, "mcpi.js"));
-const wasmBinary = readFileSync(path.join(pageDir, "mcpi.wasm"));
+const programDir = process.argv[2];
+const createMcpi = createRequire(import.meta.url)(path.resolve(programDir, "mcpi.js"));
+const wasmBinary = readFileSync(path.join(programDir, "mcpi.wasm"));
 
 const BREAK = Symbol("Ctrl-C");
 process.setMaxListeners(0);  // each instance of the module listens to the process
@@ -20,12 +20,14 @@ process.setMaxListeners(0);  // each instance of the module listens to the proce
 /*
  * Runs the program once. `script` is what the console gets, in order: a string is a typed line
  * (the console adds CR LF), BREAK a Ctrl-C while the program waits. Resolves with what the
- * program wrote, its status (null when it waited for a line the script does not have), and the
- * capacity of every read. `args` is the program's command line.
+ * program wrote, its status (null when it waited for a line the script does not have), the
+ * capacity of every read, and what the run held at every read ([seed, N, hits], read through
+ * mcpi_web_run). `args` is the program's command line.
  */
 function run(script, clock = [0, 0, 0, 0], args = []) {
   return new Promise((resolve) => {
-    const result = { output: "", status: null, capacities: [] };
+    const result = { output: "", status: null, capacities: [], held: [] };
+    const module = { wasmBinary, arguments: args, print() {}, printErr() {} };
     const queue = [...script];
     let rest = "";
     let breakPending = false;
@@ -33,6 +35,10 @@ function run(script, clock = [0, 0, 0, 0], args = []) {
     const host = {
       readLine(capacity) {
         result.capacities.push(capacity);
+        const at = module._malloc(12);
+        module._mcpi_web_run(at);
+        result.held.push([...module.HEAPU32.slice(at >> 2, (at >> 2) + 3)]);
+        module._free(at);
         if (rest === "") {
           if (queue.length === 0) {
             resolve(result);  // the program waits for more than the script holds
@@ -63,7 +69,8 @@ function run(script, clock = [0, 0, 0, 0], args = []) {
         resolve(result);
       },
     };
-    createMcpi({ mcpiHost: host, wasmBinary, arguments: args, print() {}, printErr() {} });
+    module.mcpiHost = host;
+    createMcpi(module);
   });
 }
 
@@ -136,13 +143,32 @@ test("errors and breaks: the report and the status", async (t) => {
   }
 });
 
-test("helpers: seed, N, points and hits as the program makes them", async (t) => {
-  const h = await createMcpi({ mcpiHost: null, wasmBinary, noInitialRun: true });
+// What the page learns from the run: when the program first reads, the seed; at the read after
+// the result line, N and the hit count.
+test("what the run holds: its seed at the first read, N and the hits at the last", async (t) => {
+  const cases = [
+    // clock, command line, typed lines, the seed, N
+    { clock: [12, 34, 56, 78], args: [], lines: ["1000", ""], seed: 0x384e0c22, n: 1000 },
+    { clock: [12, 34, 56, 78], args: ["--seed=4294967295"], lines: ["$FF", ""], seed: 4294967295, n: 255 },
+    { clock: [0, 0, 0, 0], args: ["--clock=23:59:59.99"], lines: ["", " 30000 x", ""],
+      seed: model.seedFromTime(23, 59, 59, 99), n: 30000 },
+    // A line longer than a read: N is read over several reads.
+    { clock: [0, 0, 0, 0], args: ["--seed=7"], lines: [" ".repeat(300) + "77", ""], seed: 7, n: 77 },
+    { clock: [0, 0, 0, 0], args: ["--seed=7"], lines: ["-5", ""], seed: 7, n: -5 },
+  ];
+  for (const c of cases) {
+    await t.test(JSON.stringify(c.lines).slice(0, 40), async () => {
+      const r = await run(c.lines, c.clock, c.args);
+      assert.equal(r.status, 0);
+      const hits = c.n > 0 ? model.runningHits(c.seed, c.n)[c.n] : 0;
+      assert.equal(r.held[0][0], c.seed);
+      assert.deepEqual(r.held.at(-1).slice(1), [c.n >>> 0, hits]);
+    });
+  }
+});
 
-  await t.test("the seed of a clock reading", () => {
-    assert.equal(h._mcpi_web_seed_from_time(12, 34, 56, 78) >>> 0, 0x384e0c22);
-    assert.equal(h._mcpi_web_seed_from_time(23, 59, 59, 99) >>> 0, 0x3b63173b);
-  });
+test("helpers: the command line's seed, points and hits as the program makes them", async (t) => {
+  const h = await createMcpi({ mcpiHost: null, wasmBinary, noInitialRun: true });
 
   await t.test("the seed a command line gives, as the program reads it", () => {
     const cases = [  // args, what the helper answers (1 a seed, 0 the clock's, -1 no run), seed
@@ -167,23 +193,6 @@ test("helpers: seed, N, points and hits as the program makes them", async (t) =>
       assert.deepEqual(found === 1 ? [got, h.HEAPU32[seedAt >> 2]] : [got], found === 1 ? [found, seed] : [found],
                        JSON.stringify(args));
       for (const p of [at, ...strings]) h._free(p);
-    }
-  });
-
-  await t.test("N as the input statement reads it", () => {
-    const cases = [
-      ["12 34\r\n", 12, 0], ["$FF\r\n", 255, 0], ["\r\n  \r\n-5\r\n", -5, 0],
-      ["abc\r\n", 0, 106], ["\x1a", 0, 0], ["2147483647\r\n", 2147483647, 0],
-      ["2147483648\r\n", 0, 106], ["\u0416\r\n", 0, 106],
-    ];
-    for (const [text, n, error] of cases) {
-      const at = h._malloc(2 * text.length + 2);
-      for (let i = 0; i < text.length; ++i) h.HEAPU16[(at >> 1) + i] = text.charCodeAt(i);
-      const errorAt = h._malloc(4);
-      const got = h._mcpi_web_read_n(at, text.length, errorAt);
-      assert.deepEqual([got, h.HEAPU32[errorAt >> 2]], [n, error], JSON.stringify(text));
-      h._free(at);
-      h._free(errorAt);
     }
   });
 
@@ -218,5 +227,19 @@ test("helpers: seed, N, points and hits as the program makes them", async (t) =>
     for (const n of [1, 2, 3, 17, 18431, 18432, 18433, 36865, 59999, 60000]) {
       assert.equal(h._mcpi_web_hits(seed, n), running[n], `${seed} ${n}`);
     }
+  });
+
+  await t.test("the n of the running estimate, as mcpi --series gives them", () => {
+    const at = h._malloc(4 * 300);
+    const series = (n, k) => [...h.HEAP32.slice(at >> 2, (at >> 2) + h._mcpi_web_series(n, k, at))];
+    // 100^(i/6) rounded up: 1, 2.15, 4.64, 10, 21.5, 46.4, 100.
+    assert.deepEqual(series(100, 7), [1, 3, 5, 10, 22, 47, 100]);
+    assert.deepEqual(series(5, 300), [1, 2, 3, 4, 5]);
+    const large = series(2147483647, 300);
+    assert.equal(large.length, 300);
+    assert.equal(large[0], 1);
+    assert.equal(large[299], 2147483647);
+    for (let i = 1; i < 300; ++i) assert.ok(large[i] > large[i - 1], `value ${i}`);
+    h._free(at);
   });
 });

@@ -8,6 +8,7 @@
 set -eu
 
 . "$(dirname "$0")/../support/harness.sh"
+. "$(dirname "$0")/../package/result_check.sh"
 
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
 cpack=$1
@@ -20,6 +21,7 @@ scratch_folder web-zip
   { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
 zip=$scratch/out/mcpi-$version-web.zip
 [ -f "$zip" ] || fail "no mcpi-$version-web.zip in: $(ls "$scratch/out")"
+check_sorted_entries "$zip"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
@@ -27,7 +29,7 @@ root=$scratch/unpacked/mcpi-$version-web
 [ -d "$root" ] || fail "the package holds no folder mcpi-$version-web"
 
 files=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-expected="console.js figures.js index.html mcpi.js mcpi.wasm page.js style.css "
+expected="console.js figures.js icon.svg index.html manifest.webmanifest mcpi-wasm.js mcpi.js page.js style.css sw.js "
 [ "$files" = "$expected" ] || fail "the folder holds '$files', expected '$expected'"
 
 bytes=$(cat "$root"/* | wc -c)
