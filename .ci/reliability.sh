@@ -2,7 +2,8 @@
 # Reliability checks, run after the main tests (build/release must exist):
 #   (a) every libFuzzer target for a bounded time on a copy of its seed corpus;
 #   (b) the release mcpi under valgrind with piped input, for a short and the largest N;
-#   (c) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/ (the page's helpers in web/ are the web workflow's).
+#   (c) clang-tidy (.clang-tidy) and cppcheck over src/ and tools/ (the page's helpers in web/
+#       are the web workflow's).
 # Every stage runs; the script fails if any of them found something.
 # MCPI_FUZZ_SECONDS sets the time per fuzz target (default 60), MCPI_RELEASE_DIR the release
 # build (default build/release).

@@ -12,10 +12,9 @@
 #              (EXCLUDE_FROM_ALL, so cmake --install leaves them out)
 #
 # The version is the project's; the manual pages (docs/*.1.in) carry it through
-# configure_file. Manual
-# pages, the Debian changelog and the packaged README are compressed with gzip -9n (no name,
-# no time stamp, so the package is the same on every build); without gzip they are installed
-# as they are.
+# configure_file. Manual pages, the Debian changelog and the packaged README are compressed with
+# gzip -9n (no name, no time stamp, so the package is the same on every build); without gzip
+# they are installed as they are.
 
 include(GNUInstallDirs)
 

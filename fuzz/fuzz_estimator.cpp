@@ -4,10 +4,10 @@
 // termination sequence with a status from the defined set; the offers must run in order
 // through prompt and result line (a break at the start of a write offers the same bytes again),
 // and unless a write fails or is short, the bytes accepted must be exactly those offered, once
-// and in order, a break or not; the 33-byte report must come
-// exactly when the status calls for one; a normal end must carry the hit count and final seed
-// of the sampler's count_hits, which the `exhaustive` label proves equal to the six-byte loop for
-// every seed and N (the loop itself would cost up to 2^31 points a run).
+// and in order, a break or not; the 33-byte report must come exactly when the status calls for
+// one; a normal end must carry the hit count and final seed of the sampler's count_hits, which
+// the `exhaustive` label proves equal to the six-byte loop for every seed and N (the loop itself
+// would cost up to 2^31 points a run).
 //
 // Input layout: flags; a range byte (>= 0x80: N from all 32 bits of its field, else from the low
 // ones mod 10^5 shifted right by the top four, so most runs are short); hours, minutes, seconds,

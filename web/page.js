@@ -32,7 +32,7 @@
   // The module is compiled once; every instance is made from it.
   const compiled = WebAssembly.compile(decodeBase64(mcpiWasm));
   compiled.catch((error) => fail(
-    `The program cannot run where the page was opened: ${error.message}. Serve the page's folder from a web server, or open it in another browser.`));
+    `The program cannot run where the page was opened: ${error.message.replace(/\.+$/, "")}. Serve the page's folder from a web server, or open it in another browser.`));
 
   function decodeBase64(text) {
     if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);

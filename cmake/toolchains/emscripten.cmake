@@ -20,6 +20,6 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # Every program of the build runs under node: the .wasm goes inside the .js, files and the standard
 # streams are the machine's own (not a file system in memory), the run-time ends with the program
 # (so its output is flushed and its status is the process's), and memory grows as the tests need.
-# The page's program sets its own options (tools/CMakeLists.txt).
+# The page's program sets its own options (web/CMakeLists.txt).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-sSINGLE_FILE=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1")

@@ -29,7 +29,7 @@ int answer(const char* text) {
 
 // Ends a command line that is no dialogue with its status, the way a run ends, so that a page
 // learns it as it learns a run's.
-[[noreturn]] void finish(int status) {
+[[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
 
@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      finish(answer(mcpi::help_text));
+      end_with_status(answer(mcpi::help_text));
     case mcpi::CommandLine::Action::version:
-      finish(answer(mcpi::version_text));
+      end_with_status(answer(mcpi::version_text));
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
-      finish(2);
+      end_with_status(2);
     case mcpi::CommandLine::Action::script:
-      finish(run_for_script(command));
+      end_with_status(run_for_script(command));
     case mcpi::CommandLine::Action::run:
       break;
   }

@@ -1,8 +1,8 @@
 // MemoryPlatform: a platform over memory, for running the program's own stream and statement
-// code on given bytes. Input comes from a byte string in reads of at most the size asked;
-// output is collected. Ending the process throws MemoryPlatform::Ended for the caller to catch;
-// in a build where exceptions cannot be caught (the page's), the throw aborts, so there it
-// serves only code that never ends the process.
+// code on given bytes (mcpi-vectors does). Input comes from a byte string in reads of at most
+// the size asked; output is collected. Ending the process throws MemoryPlatform::Ended for the
+// caller to catch, so code that uses it is built with exceptions (mcpi-vectors is, in the
+// WebAssembly build too).
 #pragma once
 
 #include <algorithm>

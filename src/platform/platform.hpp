@@ -1,8 +1,8 @@
 // Platform: what the program asks of its operating system.
 //
 // The streams and the run-time talk to the operating system only through this interface. The
-// program runs on PosixPlatform or Win32Platform; tests run on a scripted fake of the same
-// interface.
+// program runs on PosixPlatform, Win32Platform or, in a web page, BrowserPlatform; mcpi-vectors
+// runs statements on MemoryPlatform, and tests on a scripted fake of the same interface.
 // A keyboard break or a device fault is delivered from inside read or write: the platform
 // calls on_keyboard_break (returns only when the program declines the break; the call then goes
 // on as if none had come) or on_device_fault (gives the call's error number) of the

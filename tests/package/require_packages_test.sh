@@ -13,7 +13,8 @@ fake=$scratch/bin
 mkdir "$fake"
 failures=0
 
-fail() {
+# A failed check is counted and the next one runs; the script fails at the end when any did.
+check_failed() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
@@ -64,16 +65,17 @@ run() {
   : >"$scratch/log"
   status=0
   PATH="$fake:$PATH" sh "$script" "$@" </dev/null 2>"$scratch/stderr" || status=$?
-  [ "$status" -eq "$expected_status" ] || fail "$name: status $status, expected $expected_status"
+  [ "$status" -eq "$expected_status" ] ||
+    check_failed "$name: status $status, expected $expected_status"
   log=$(cat "$scratch/log")
-  [ "$log" = "$expected_log" ] || fail "$name: calls were
+  [ "$log" = "$expected_log" ] || check_failed "$name: calls were
 $log
 expected
 $expected_log"
   if [ "$expected_status" -ne 0 ]; then
     lines=$(wc -l <"$scratch/stderr")
     grep -q "missing Debian package(s): $missing_named" "$scratch/stderr" && [ "$lines" -le 2 ] ||
-      fail "$name: standard error was: $(cat "$scratch/stderr")"
+      check_failed "$name: standard error was: $(cat "$scratch/stderr")"
   fi
 }
 
@@ -97,7 +99,8 @@ $update
 $install cmake" cmake
 held=0
 grep -qx "waiting up to 300s for another package manager: apt-get (process 4242) holds /var/lib/dpkg/lock-frontend" \
-  "$scratch/stderr" || fail "waits_for_the_lock: standard error was: $(cat "$scratch/stderr")"
+  "$scratch/stderr" ||
+  check_failed "waits_for_the_lock: standard error was: $(cat "$scratch/stderr")"
 missing_named="lintian"
 touch "$scratch/apt-fails"
 run install_refused 0 "cmake" 1 "$update" cmake lintian
@@ -110,7 +113,7 @@ mkdir "$scratch/nodpkg"
 for tool in sh cat grep; do ln -s "$(command -v $tool)" "$scratch/nodpkg/$tool"; done
 status=0
 PATH="$scratch/nodpkg" "$scratch/nodpkg/sh" "$script" lintian || status=$?
-[ "$status" -eq 0 ] || fail "without dpkg: status $status"
+[ "$status" -eq 0 ] || check_failed "without dpkg: status $status"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "passed"

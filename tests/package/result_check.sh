@@ -43,3 +43,18 @@ check_sorted_entries() {
     fail "the entries of $(basename "$1") are not sorted:
 $entries"
 }
+
+# unpack_zip_package CPACK CONFIG NAME: makes the ZIP package of the CPack CONFIG in
+# $scratch/out, checks that it is NAME.zip and that its entries stand in sorted order, unpacks
+# it into $scratch/unpacked, and sets root to the folder NAME that it must hold.
+unpack_zip_package() {
+  "$1" -G ZIP --config "$2" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+  zip=$scratch/out/$3.zip
+  [ -f "$zip" ] || fail "no $3.zip in: $(ls "$scratch/out")"
+  check_sorted_entries "$zip"
+  mkdir "$scratch/unpacked"
+  (cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
+  root=$scratch/unpacked/$3
+  [ -d "$root" ] || fail "the package holds no folder $3"
+}

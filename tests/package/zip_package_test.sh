@@ -18,16 +18,7 @@ objdump=$4
 shift 4
 
 scratch_folder zip
-
-"$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
-zip=$scratch/out/mcpi-$version-win64.zip
-[ -f "$zip" ] || fail "no mcpi-$version-win64.zip in: $(ls "$scratch/out")"
-check_sorted_entries "$zip"
-
-mkdir "$scratch/unpacked"
-(cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
-root=$scratch/unpacked/mcpi-$version-win64
+unpack_zip_package "$cpack" "$config" "mcpi-$version-win64"
 for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done

@@ -4,11 +4,10 @@
 // scripted otherwise. A keyboard break inside a read or write calls on_keyboard_break of the
 // events (the Runtime) that took the notifications; when they decline it, the call goes on as if
 // no break had come (a read answers with the next step, a write accepts). A device fault makes
-// the call fail with
-// the number their on_device_fault gives, so the termination sequence runs nested inside the
-// platform call as it does on the real platform. A break that ended a write is delivered by the
-// next read, write or clock read before anything else. end_process throws ProcessEnded, which
-// run_until_end catches.
+// the call fail with the number their on_device_fault gives, so the termination sequence runs
+// nested inside the platform call as it does on the real platform. A break that ended a write is
+// delivered by the next read, write or clock read before anything else. end_process throws
+// ProcessEnded, which run_until_end catches.
 #pragma once
 
 #include <cstddef>

@@ -20,9 +20,9 @@ const types = {
  * Serves the files of `folder`, nothing else and no special headers; `requests` lists every
  * path asked for. `missing` names files answered with 404; `delay` holds a file's answer back
  * that many milliseconds; `port` 0 is any free port. close() ends every connection too, as a
- * network that goes away.
+ * network that goes away. `headers` are sent with every answer.
  */
-export async function serve(folder, { missing = [], delay = {}, port = 0 } = {}) {
+export async function serve(folder, { missing = [], delay = {}, port = 0, headers = {} } = {}) {
   const requests = [];
   const sockets = new Set();
   const server = createServer(async (request, response) => {
@@ -35,7 +35,7 @@ export async function serve(folder, { missing = [], delay = {}, port = 0 } = {})
       const body = await readFile(file);
       const wait = delay[path.basename(file)];
       if (wait) await new Promise((resolve) => setTimeout(resolve, wait));
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream", ...headers });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -78,9 +78,9 @@ export const browsers = ["chromium", "firefox"];
  * sandbox only as root, where it refuses to start with it, and reaches for no network of its
  * own. Firefox gets a fresh profile from puppeteer; what Chromium emulates per page, Firefox
  * takes from that profile's preferences: `touch`, a touch screen and no hardware pointer;
- * `dark`, the dark colour scheme.
+ * `dark`, the dark colour scheme; `forced`, forced colours.
  */
-export function launch(name, { touch = false, dark = false } = {}) {
+export function launch(name, { touch = false, dark = false, forced = false } = {}) {
   if (name === "chromium") {
     const args = ["--headless=new", "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--no-first-run"];
@@ -92,8 +92,21 @@ export function launch(name, { touch = false, dark = false } = {}) {
     const prefs = {};
     if (touch) Object.assign(prefs, { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 });
     if (dark) Object.assign(prefs, { "layout.css.prefers-color-scheme.content-override": 0 });
+    if (forced) Object.assign(prefs, { "browser.display.document_color_use": 2 });
     return puppeteer.launch({ browser: "firefox", executablePath: findProgram(["firefox-esr", "firefox"]),
                               headless: true, defaultViewport: null, extraPrefsFirefox: prefs });
   }
   throw new Error(`no browser ${name}`);
+}
+
+// Puts text on the clipboard of `browser` as a person would: selected in another page and copied
+// there.
+export async function copyElsewhere(browser, text) {
+  const other = await browser.newPage();
+  await other.setContent("<textarea id=t></textarea>");
+  await other.$eval("#t", (e, text) => { e.value = text; e.focus(); e.select(); }, text);
+  await other.keyboard.down("Control");
+  await other.keyboard.press("KeyC");
+  await other.keyboard.up("Control");
+  await other.close();
 }

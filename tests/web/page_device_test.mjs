@@ -11,7 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import test from "node:test";
 
-import { launch, serve } from "./browser.mjs";
+import { copyElsewhere, launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
 const [browserName, pageDir, shots] = process.argv.slice(2);
@@ -25,11 +25,30 @@ const server = await serve(pageDir);
 // Firefox takes a touch screen and a colour scheme from its preferences, set when it starts.
 const browser = await launch(browserName);
 const phoneBrowser = browserName === "firefox" ? await launch(browserName, { touch: true }) : browser;
+const schemeBrowsers = new Map([["light", browser]]);
 test.after(async () => {
-  await browser.close();
-  if (phoneBrowser !== browser) await phoneBrowser.close();
+  for (const other of new Set([browser, phoneBrowser, ...schemeBrowsers.values()])) await other.close();
   server.close();
 });
+
+// A new page in the colour scheme `scheme` (light, dark or forced colours), not yet loaded.
+async function schemePage(scheme) {
+  if (!schemeBrowsers.has(scheme)) {
+    schemeBrowsers.set(scheme, browserName === "firefox"
+      ? await launch(browserName, { [scheme]: true }) : browser);
+  }
+  const page = await schemeBrowsers.get(scheme).newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  if (browserName === "chromium") {
+    const features = { light: [{ name: "prefers-color-scheme", value: "light" }],
+                       dark: [{ name: "prefers-color-scheme", value: "dark" }],
+                       forced: [{ name: "forced-colors", value: "active" }] }[scheme];
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features });
+  }
+  return page;
+}
 
 async function openPage(url = server.url, { viewport = { width: 1100, height: 900 }, on = browser, wait = true } = {}) {
   const page = await on.newPage();
@@ -65,22 +84,31 @@ async function insertText(page, text, unidentified = false) {
   }
 }
 
-test("a phone: N typed by an IME, by keyCode-229 keys; the Ctrl-C and Ctrl-Z keys", async (t) => {
+test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ctrl-Z keys", async (t) => {
   const cases = [
     { name: "insertText", type: (page) => insertText(page, "1000") },
     { name: "keyCode 229", type: (page) => insertText(page, "1000", true) },
-    // Paste with a line end types the line and Enter. Only Chromium hands a page's own paste
-    // event its data; Firefox gives it an empty one.
-    { name: "paste", only: "chromium", type: (page) => page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData("text/plain", "1000\n");
-      document.activeElement.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }), entered: true },
+    // An IME's Enter that commits its composition does not end the line.
+    { name: "composition", type: async (page) => {
+      await insertText(page, "10");
+      await page.evaluate(() => document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key: "Enter", keyCode: 229, isComposing: true, bubbles: true, cancelable: true })));
+      await insertText(page, "00");
+    } },
+    // A paste with a line end types the line and Enter.
+    { name: "paste", before: () => copyElsewhere(phoneBrowser, "1000\n"), entered: true, type: async (page) => {
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyV");
+      await page.keyboard.up("Control");
+    } },
   ];
   for (const c of cases) {
-    await t.test(c.name, { skip: c.only && c.only !== browserName }, async () => {
+    await t.test(c.name, async () => {
+      await c.before?.();
       const page = await openPage(server.url + "?seed=42", { viewport: phone, on: phoneBrowser });
-      await page.tap("#output");  // the keyboard opens on the line
+      // A tap on the console, the field not focused yet, puts the caret (and the keyboard) there.
+      await page.$eval("#line", (e) => e.blur());
+      await page.tap("#output");
       assert.equal(await page.evaluate(() => document.activeElement.id), "line");
       await c.type(page);
       if (!c.entered) await page.keyboard.press("Enter");
@@ -89,16 +117,25 @@ test("a phone: N typed by an IME, by keyCode-229 keys; the Ctrl-C and Ctrl-Z key
       await finish(page, `phone-${c.name.replace(/ /g, "-")}`);
     });
   }
-  await t.test("the keys", async () => {
-    const page = await openPage(server.url, { viewport: phone, on: phoneBrowser });
-    assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "flex");
-    await page.tap("#key-eot");
-    await page.tap("#key-break");
-    assert.equal(await status(page), 255);
-    assert.equal(await consoleText(page), `${model.prompt}^C\n`);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "line");
-    await finish(page, "phone-keys");
-  });
+  // The keys beside the console: Ctrl-Z types the end-of-text character, Ctrl-C is the break and
+  // drops the line being typed; the caret stays in the line, so the keyboard stays open.
+  const keys = [
+    { name: "Ctrl-Z key", key: "#key-eot", typed: "", enter: true, shown: "^Z\nRuntime error 200 at 0000:0131.\n", status: 200 },
+    { name: "Ctrl-C key", key: "#key-break", typed: "12", shown: "^C\n", status: 255 },
+  ];
+  for (const c of keys) {
+    await t.test(c.name, async () => {
+      const page = await openPage(server.url, { viewport: phone, on: phoneBrowser });
+      assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "flex");
+      await insertText(page, c.typed);
+      await page.tap(c.key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "line");
+      if (c.enter) await page.keyboard.press("Enter");
+      assert.equal(await status(page), c.status);
+      assert.equal(await consoleText(page), `${model.prompt}${c.shown}`);
+      await finish(page, `phone-${c.name.replace(/ /g, "-")}`);
+    });
+  }
   await t.test("no keys with a hardware keyboard", async () => {
     const page = await openPage();
     assert.equal(await page.$eval(".keys", (e) => getComputedStyle(e).display), "none");
@@ -135,8 +172,9 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
 });
 
 test("loading: a line from the first paint; a missing file or WebAssembly is said plainly", async (t) => {
-  await t.test("a slow link", async () => {
+  await t.test("a slow link", async (t) => {
     const slow = await serve(pageDir, { delay: { "mcpi-wasm.js": 1500 } });
+    t.after(() => slow.close());
     const page = await browser.newPage();
     page.errors = [];
     // What the console holds at the first frame it is in.
@@ -152,19 +190,29 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
     assert.equal(await page.evaluate(() => window.firstFrame), "Loading the program…");
     await page.waitForFunction(() => document.body.dataset.promptWritten);
     assert.equal(await consoleText(page), model.prompt);
-    slow.close();
     await finish(page, "loading");
   });
   for (const file of ["mcpi-wasm.js", "mcpi.js", "page.js"]) {
-    await t.test(`${file} missing`, async () => {
+    await t.test(`${file} missing`, async (t) => {
       const broken = await serve(pageDir, { missing: [file] });
+      t.after(() => broken.close());
       const page = await openPage(broken.url, { wait: false });
       await page.waitForFunction(() => document.body.dataset.failed);
       assert.equal(await consoleText(page), `The page cannot start: ${file} did not load. Reload the page to try again.`);
-      broken.close();
       await finish(page, `missing-${file}`);
     });
   }
+  // A host whose policy lets scripts run but not WebAssembly compile.
+  await t.test("WebAssembly refused", async (t) => {
+    const strict = await serve(pageDir, { headers: { "Content-Security-Policy": "script-src 'self' 'unsafe-inline'" } });
+    t.after(() => strict.close());
+    const page = await openPage(strict.url, { wait: false });
+    await page.waitForFunction(() => document.body.dataset.failed);
+    const text = await consoleText(page);
+    assert.match(text, /^The program cannot run where the page was opened: [^\n]*\S[^.]\. Serve the page's folder from a web server, or open it in another browser\.$/);
+    // The browser may report the refusal as an error of the page as well.
+    await finish(page, "webassembly-refused", page.errors);
+  });
   await t.test("no WebAssembly", async () => {
     const page = await browser.newPage();
     page.errors = [];
@@ -244,18 +292,16 @@ test("offline after one visit, installable, a new version replaces the cache", a
 
 // axe-core's WCAG 2.2 A and AA rules, in the page's states, light and dark.
 test("accessibility: no axe violations at load, after a run, after an error, light and dark", async (t) => {
-  const darkBrowser = browserName === "firefox" ? await launch(browserName, { dark: true }) : browser;
-  t.after(async () => { if (darkBrowser !== browser) await darkBrowser.close(); });
-  const states = [
-    { name: "load", act: async () => {} },
-    { name: "run", act: async (page) => {
+  const states = {
+    load: async () => {},
+    run: async (page) => {
       await page.keyboard.type("100000");
       await page.keyboard.press("Enter");
       await page.waitForFunction(() => document.body.dataset.shown);
       await page.keyboard.press("Enter");
       await status(page);
-    } },
-    { name: "error", act: async (page) => {
+    },
+    error: async (page) => {
       await page.$eval("#seed", (e) => { e.value = ""; });
       await page.type("#seed", "12:34");
       await page.keyboard.press("Enter");
@@ -263,32 +309,88 @@ test("accessibility: no axe violations at load, after a run, after an error, lig
       await page.keyboard.type("abc");
       await page.keyboard.press("Enter");
       await status(page);
-    } },
-  ];
-  for (const scheme of ["light", "dark"]) {
-    for (const state of states) {
-      await t.test(`${state.name}, ${scheme}`, async () => {
-        const on = scheme === "dark" ? darkBrowser : browser;
-        const page = await on.newPage();
-        page.errors = [];
-        await page.setViewport({ width: 1100, height: 900 });
-        if (scheme === "dark" && browserName === "chromium") {
-          await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-        }
-        await page.goto(server.url);
-        await page.waitForFunction(() => document.body.dataset.promptWritten);
-        assert.equal(await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches), scheme === "dark");
-        await state.act(page);
-        await page.evaluate(axeSource);
-        const violations = await page.evaluate(async () => {
-          const result = await axe.run(document, {
-            runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] },
-          });
-          return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    },
+  };
+  const cases = ["light", "dark"].flatMap((scheme) => Object.keys(states).map((state) => [state, scheme]));
+  for (const [state, scheme] of cases) {
+    await t.test(`${state}, ${scheme}`, async () => {
+      const page = await schemePage(scheme);
+      await page.setViewport({ width: 1100, height: 900 });
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.body.dataset.promptWritten);
+      assert.deepEqual(await page.evaluate(() => [matchMedia("(prefers-color-scheme: dark)").matches,
+                                                  matchMedia("(forced-colors: active)").matches]),
+                       [scheme === "dark", scheme === "forced"]);
+      await states[state](page);
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async () => {
+        const result = await axe.run(document, {
+          runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] },
         });
-        assert.deepEqual(violations, []);
-        await finish(page, `axe-${state.name}-${scheme}`);
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
       });
-    }
+      assert.deepEqual(violations, []);
+      await finish(page, `axe-${state}-${scheme}`);
+    });
+  }
+});
+
+// WCAG's contrast ratio of two sRGB colours [r, g, b].
+function contrast(a, b) {
+  const luminance = (rgb) => {
+    const [r, g, v] = rgb.map((c) => { const s = c / 255; return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * v;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// What the pictures show, read from their pixels, in each colour scheme: the points in colours
+// at 3:1 or more on the picture's background; the running estimate at 3:1 or more; the line at
+// pi, whose label is text in its colour, at 4.5:1 or more. axe reads no canvas.
+test("the pictures' colours against their background, light, dark and in forced colours", async (t) => {
+  for (const scheme of ["light", "dark", "forced"]) {
+    await t.test(scheme, async () => {
+      const page = await schemePage(scheme);
+      await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: 2 });
+      await page.goto(server.url + "?seed=42");
+      await page.waitForFunction(() => document.body.dataset.promptWritten);
+      await page.keyboard.type("100000");
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.body.dataset.shown);
+      const seen = await page.evaluate(() => {
+        const pixels = (id, x, y, w, h) => {
+          const c = document.getElementById(id);
+          const data = c.getContext("2d").getImageData(x ?? 0, y ?? 0, w ?? c.width, h ?? c.height).data;
+          const counts = new Map();
+          for (let i = 0; i < data.length; i += 4) {
+            const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+          }
+          return [...counts].sort((a, b) => b[1] - a[1]).map(([key, count]) => [key.split(",").map(Number), count / (data.length / 4)]);
+        };
+        // The canvases' corners are background; the line at pi is 2 of the canvas's rows at a
+        // pixel density of 2; the curve's middle at the middle of its last step.
+        const { samples } = window.mcpiRun;
+        const [x0, y0] = window.mcpiRun.curvePixel(1, Math.PI);
+        const [a, b] = samples.slice(-2).map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n));
+        return {
+          points: pixels("points"),
+          pointsBackground: pixels("points", 0, 0, 1, 1)[0][0],
+          estimateBackground: pixels("estimate", 0, 0, 1, 1)[0][0],
+          pi: pixels("estimate", Math.round(x0) + 40, 2 * Math.round(y0 / 2), 300, 1)[0][0],
+          curve: pixels("estimate", Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2), 1, 1)[0][0],
+        };
+      });
+      // Each colour that covers 1 % of the points picture or more.
+      const marks = seen.points.filter(([c, share]) => share >= 0.01 && c.join() !== seen.pointsBackground.join());
+      assert.ok(marks.length >= 2, `the points' colours: ${JSON.stringify(seen.points.slice(0, 4))}`);
+      const low = [];
+      for (const [c] of marks) if (contrast(c, seen.pointsBackground) < 3) low.push(`point ${c} on ${seen.pointsBackground}`);
+      if (contrast(seen.curve, seen.estimateBackground) < 3) low.push(`curve ${seen.curve} on ${seen.estimateBackground}`);
+      if (contrast(seen.pi, seen.estimateBackground) < 4.5) low.push(`pi ${seen.pi} on ${seen.estimateBackground}`);
+      assert.deepEqual(low, []);
+      await finish(page, `colours-${scheme}`);
+    });
   }
 });

@@ -9,7 +9,7 @@ import { mkdirSync, readdirSync } from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { launch, serve } from "./browser.mjs";
+import { copyElsewhere, launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
 const [browserName, pageDir, vectorsJs, shots] = process.argv.slice(2);
@@ -88,17 +88,19 @@ test("the prompt: in a labelled log, marked Russian, from nothing but the page's
 });
 
 test("a run of 30000 points typed ahead: result line, status 0, the numbers behind the pictures", async () => {
+  // Two line ends pasted at once: the second is typed before the program asks for it.
+  await copyElsewhere(browser, "\n\n");
   const page = await openPage();
   await page.keyboard.type("3000x");
   await page.keyboard.press("Backspace");
   await page.keyboard.type("0");
-  await page.keyboard.press("Enter");
-  await page.keyboard.press("Enter");  // typed before the program asks for it
+  await ctrl(page, "KeyV");
   assert.equal(await status(page), 0);
   await shown(page);
   const { seed, n, hits, samples, result } = await page.evaluate(() => window.mcpiRun);
   const line = expectedLine(seed, 30000);
-  assert.equal(await consoleText(page), `${model.prompt}30000\n${line}\n`);
+  // A line typed ahead is echoed as it is typed, before what the program writes next.
+  assert.equal(await consoleText(page), `${model.prompt}30000\n\n${line}`);
   assert.deepEqual([n, hits, result], [30000, Number(vectors([`hits ${seed} 30000`])[0]), line.trimEnd()]);
 
   // The running estimate: the hit counts of this run's seed, n = 1 and n = N among them.
@@ -270,8 +272,8 @@ test("the Seed field and a link: the run's seed and result line", async (t) => {
     // A time of day, as mcpi --clock=HH:MM:SS.hh: the seed the program would make then.
     { field: "12:34:56.78", seed: 0x384e0c22, n: 1000, clock: "12:34:56.78" },
     { field: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647, clock: "23:59:59.99" },
-    // The address: ?seed=S and ?clock=HH:MM:SS.hh fill the field.
-    { query: "?seed=4000000000", seed: 4000000000, n: 1000 },
+    // The address: ?seed=S and ?clock=HH:MM:SS.hh fill the field; N is not taken from it.
+    { query: "?seed=4000000000&n=5", seed: 4000000000, n: 1000 },
     { query: "?clock=00:00:00.00", seed: 0, n: 1000000, clock: "00:00:00.00" },
   ];
   for (const c of cases) {

@@ -16,17 +16,7 @@ config=$2
 version=$3
 
 scratch_folder web-zip
-
-"$cpack" -G ZIP --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
-zip=$scratch/out/mcpi-$version-web.zip
-[ -f "$zip" ] || fail "no mcpi-$version-web.zip in: $(ls "$scratch/out")"
-check_sorted_entries "$zip"
-
-mkdir "$scratch/unpacked"
-(cd "$scratch/unpacked" && cmake -E tar xf "$zip") || fail "the package does not unpack"
-root=$scratch/unpacked/mcpi-$version-web
-[ -d "$root" ] || fail "the package holds no folder mcpi-$version-web"
+unpack_zip_package "$cpack" "$config" "mcpi-$version-web"
 
 files=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
 expected="console.js figures.js icon.svg index.html manifest.webmanifest mcpi-wasm.js mcpi.js page.js style.css sw.js "
