@@ -43,8 +43,8 @@ mcpi --x|'
 XDG_DATA_DIRS=$share CASES=$cases LOADER=$loader bash --norc --noprofile -c '
   . "$LOADER"
   __load_completion mcpi || { echo "bash-completion did not find mcpi"; exit 1; }
-  read -r -a spec <<<"$(complete -p mcpi)"
-  function=${spec[2]}
+  read -r -a registration <<<"$(complete -p mcpi)"
+  function=${registration[2]}
   status=0
   while IFS= read -r line; do
     words=${line%%|*}
