@@ -108,13 +108,14 @@ PosixPlatform::~PosixPlatform() {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Runs `call`, one read(2), write(2) or poll(2), with SIGINT let through, and gives its result
-| with the errno it left. SIGINT is blocked again before anything else happens, so the record
-| of a break is only ever set during such a call or at its edges, where the caller looks.
+| Runs `call`, one read(2), write(2) or poll(2), with SIGINT let through unless `breaks` holds
+| it, and gives its result with the errno it left. SIGINT is blocked again before anything else
+| happens, so the record of a break is only ever set during such a call or at its edges, where
+| the caller looks.
 *----------------------------------------------------------------------------------------------*/
 template <class Call>
-auto PosixPlatform::breakable(Call call) {
-  if (!catches_interrupt_) return call();
+auto PosixPlatform::breakable(Call call, Breaks breaks) {
+  if (breaks == Breaks::held || !catches_interrupt_) return call();
   pthread_sigmask(SIG_SETMASK, &wait_mask_, nullptr);
   const auto result = call();
   const int saved_errno = errno;
@@ -150,11 +151,7 @@ void PosixPlatform::deliver_keyboard_break_if_recorded() {
 *----------------------------------------------------------------------------------------------*/
 void PosixPlatform::await_ready(int fd, short events, Breaks breaks) {
   pollfd descriptor{fd, events, 0};
-  if (breaks == Breaks::held) {
-    poll(&descriptor, 1, -1);
-    return;
-  }
-  breakable([&] { return poll(&descriptor, 1, -1); });
+  breakable([&] { return poll(&descriptor, 1, -1); }, breaks);
 }
 
 TransferResult PosixPlatform::failure(int error_number) {
@@ -263,10 +260,9 @@ PosixPlatform::Written PosixPlatform::write_all(int fd, std::span<const std::uin
     if (ended_by_break()) break;
     await_ready(fd, POLLOUT, breaks);
     if (ended_by_break()) break;
-    const auto attempt = [&] {
-      return ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
-    };
-    const ssize_t put = breaks == Breaks::held ? attempt() : breakable(attempt);
+    const ssize_t put = breakable(
+        [&] { return ::write(fd, bytes.data() + result.count, bytes.size() - result.count); },
+        breaks);
     if (put > 0) {
       result.count += static_cast<std::size_t>(put);
     } else if (put == 0) {

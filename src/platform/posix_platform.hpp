@@ -92,7 +92,7 @@ class PosixPlatform final : public Platform {
 
   int descriptor_of(Handle handle) const;
   template <class Call>
-  auto breakable(Call call);
+  auto breakable(Call call, Breaks breaks = Breaks::delivered);
   bool break_waiting();
   void deliver_keyboard_break_if_recorded();
   void await_ready(int fd, short events, Breaks breaks);
