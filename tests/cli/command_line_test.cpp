@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -31,16 +38,28 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << '[' << a << "] ";
 }
 
-// What write_refusal writes for a command line.
+// What write_refusal writes for a command line, taken through a pipe. A temporary file would
+// do as well but for its name: the C library's tmpfile on Windows draws names that other test
+// programs running at the same time draw too, and then fails.
 std::string refusal_of(const CommandLine& command) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return "no temporary file";
-  write_refusal(file, command);
-  std::rewind(file);
+  int ends[2];
+#ifdef _WIN32
+  const bool opened = _pipe(ends, 4096, _O_BINARY) == 0;
+  std::FILE* const writer = opened ? _fdopen(ends[1], "wb") : nullptr;
+  std::FILE* const reader = opened ? _fdopen(ends[0], "rb") : nullptr;
+#else
+  const bool opened = pipe(ends) == 0;
+  std::FILE* const writer = opened ? fdopen(ends[1], "wb") : nullptr;
+  std::FILE* const reader = opened ? fdopen(ends[0], "rb") : nullptr;
+#endif
+  if (writer == nullptr || reader == nullptr) return "no pipe";
+  // A refusal is one or two short lines, well within what the pipe holds.
+  write_refusal(writer, command);
+  std::fclose(writer);
   std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;)
+  for (int c; (c = std::fgetc(reader)) != EOF;)
     text.push_back(static_cast<char>(c));
-  std::fclose(file);
+  std::fclose(reader);
   return text;
 }
 
