@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "cli/messages.hpp"
 #include "estimator/random_source.hpp"
 #include "platform/command_text.hpp"
 #include "runtime/int_input.hpp"
@@ -14,60 +15,77 @@
 
 namespace mcpi {
 
-const char* const help_text =
-    "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
-    "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
-    "  or:  mcpi -h | --help | --version\n"
-    "Asks in Russian for a number of points N, draws N pseudo-random points from\n"
-    "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
-    "radius 1 around (1,1)) / N as \"PI=  d.ddddddddddd\". Then it waits for Enter.\n"
-    "With --points it takes N from the command line and writes for scripts.\n"
-    "\n"
-    "      --seed=S             start the generator at S, 0 to 4294967295, instead\n"
-    "                           of at the seed made from the time of day\n"
-    "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
-    "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
-    "  -n, --points=N           estimate from N points, 1 to 2147483647 (the forms\n"
-    "                           below), without prompt, input or waiting for Enter\n"
-    "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
-    "                           default), json (one object) or csv (a header, a row)\n"
-    "      --series=K           with --points: the running estimate at K values of\n"
-    "                           n, 1 to 10000, spread on a log scale from 1 to N\n"
-    "  -h, --help               show this help and exit\n"
-    "      --version            show the version and exit\n"
-    "\n"
-    "N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
-    "decimal digits, or $ and hexadecimal digits ($FF is 255; $80000000 to\n"
-    "$FFFFFFFF are negative). Blanks and blank lines before it are skipped, only\n"
-    "its first 32 characters are read, and the rest of its line is ignored\n"
-    "(\"1 000\" is 1). A negative N gives 0.\n"
-    "\n"
-    "A line ends at CR or CR LF; on a terminal, Enter ends it. A lone LF ends the\n"
-    "number but not its line: what follows, up to the next CR, is skipped with\n"
-    "it. Output to a file or a pipe, prompt included, appears only at the end.\n"
-    "\n"
-    "Exit status: 0 the result was written; 2 a bad command line; 106 N is not a\n"
-    "whole number in range; 200 N is 0 or the input ended first; 101 a short\n"
-    "write; 162 a hardware I/O error; 255 interrupted (Ctrl-C); any other: the\n"
-    "system's error number of a refused read or write. After an error the\n"
-    "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
-    "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
-    "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
-    "command line; Ctrl-C ends the program by its signal.\n"
-    "\n"
-#ifdef _WIN32
-    "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
-#else
-    "The manual: man mcpi\n";
-#endif
+namespace {
 
-const char* const version_text =
-    "mcpi " MCPI_VERSION
-    "\n"
-    "Copyright (C) 2026 The mcpi developers\n"
-    "License MIT: <https://opensource.org/licenses/MIT>\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+// The help, one message of the catalogue per paragraph, so that a translator keeps each
+// paragraph's lines within 80 columns; a blank line goes before each but the first two.
+constexpr std::array<const char*, 7> help_paragraphs = {
+    N_("Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
+       "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
+       "  or:  mcpi -h | --help | --version\n"),
+    N_("Asks in Russian for a number of points N, draws N pseudo-random points from\n"
+       "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
+       "radius 1 around (1,1)) / N as \"PI=  d.ddddddddddd\". Then it waits for Enter.\n"
+       "With --points it takes N from the command line and writes for scripts.\n"),
+    N_("      --seed=S             start the generator at S, 0 to 4294967295, instead\n"
+       "                           of at the seed made from the time of day\n"
+       "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
+       "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
+       "  -n, --points=N           estimate from N points, 1 to 2147483647 (the forms\n"
+       "                           below), without prompt, input or waiting for Enter\n"
+       "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
+       "                           default), json (one object) or csv (a header, a row)\n"
+       "      --series=K           with --points: the running estimate at K values of\n"
+       "                           n, 1 to 10000, spread on a log scale from 1 to N\n"
+       "  -h, --help               show this help and exit\n"
+       "      --version            show the version and exit\n"),
+    N_("N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
+       "decimal digits, or $ and hexadecimal digits ($FF is 255; $80000000 to\n"
+       "$FFFFFFFF are negative). Blanks and blank lines before it are skipped, only\n"
+       "its first 32 characters are read, and the rest of its line is ignored\n"
+       "(\"1 000\" is 1). A negative N gives 0.\n"),
+    N_("A line ends at CR or CR LF; on a terminal, Enter ends it. A lone LF ends the\n"
+       "number but not its line: what follows, up to the next CR, is skipped with\n"
+       "it. Output to a file or a pipe, prompt included, appears only at the end.\n"),
+    N_("Exit status: 0 the result was written; 2 a bad command line; 106 N is not a\n"
+       "whole number in range; 200 N is 0 or the input ended first; 101 a short\n"
+       "write; 162 a hardware I/O error; 255 interrupted (Ctrl-C); any other: the\n"
+       "system's error number of a refused read or write. After an error the\n"
+       "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
+       "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
+       "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
+       "command line; Ctrl-C ends the program by its signal.\n"),
+#ifdef _WIN32
+    N_("The guide: README.md, beside mcpi.exe in its ZIP package.\n"),
+#else
+    N_("The manual: man mcpi\n"),
+#endif
+};
+
+// The version's notice; the line of the name and version and the copyright stay as they are.
+constexpr const char* version_heading = "mcpi " MCPI_VERSION
+                                        "\n"
+                                        "Copyright (C) 2026 The mcpi developers\n";
+constexpr const char* version_notice =
+    N_("License MIT: <https://opensource.org/licenses/MIT>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
+
+}  // namespace
+
+bool write_help(std::FILE* stream, const Messages& messages) {
+  bool written = true;
+  for (std::size_t i = 0; i < help_paragraphs.size(); ++i) {
+    if (i > 1) written = write_command_text(stream, "\n") && written;
+    written = messages.say(stream, help_paragraphs[i]) && written;
+  }
+  return written;
+}
+
+bool write_version(std::FILE* stream, const Messages& messages) {
+  const bool heading = write_command_text(stream, version_heading);
+  return messages.say(stream, version_notice) && heading;
+}
 
 namespace {
 
@@ -158,40 +176,35 @@ std::optional<OutputFormat> parse_format(std::string_view text) {
   return std::nullopt;
 }
 
-// The text of a complaint around its subject.
-struct ComplaintText {
-  std::string_view before;
-  std::string_view after;
-};
-
-ComplaintText text_of(Complaint complaint) {
+// The message of a complaint; "%s" stands for its subject, quoted.
+const char* text_of(Complaint complaint) {
   switch (complaint) {
     case Complaint::none:
       break;
     case Complaint::unrecognized_option:
-      return {"unrecognized option '", "'"};
+      return N_("unrecognized option '%s'");
     case Complaint::ambiguous_option:
-      return {"option '", "' is ambiguous; possibilities:"};
+      return N_("option '%s' is ambiguous; possibilities:");
     case Complaint::unexpected_argument:
-      return {"unexpected argument '", "'"};
+      return N_("unexpected argument '%s'");
     case Complaint::needless_value:
-      return {"option '", "' doesn't allow an argument"};
+      return N_("option '%s' doesn't allow an argument");
     case Complaint::missing_value:
-      return {"option '", "' requires an argument"};
+      return N_("option '%s' requires an argument");
     case Complaint::bad_seed:
-      return {"invalid seed '", "'; S is a whole number from 0 to 4294967295"};
+      return N_("invalid seed '%s'; S is a whole number from 0 to 4294967295");
     case Complaint::bad_clock:
-      return {"invalid clock '", "'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99"};
+      return N_("invalid clock '%s'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99");
     case Complaint::bad_points:
-      return {"invalid number of points '", "'; N is a whole number from 1 to 2147483647"};
+      return N_("invalid number of points '%s'; N is a whole number from 1 to 2147483647");
     case Complaint::bad_format:
-      return {"invalid format '", "'; FORMAT is text, json or csv"};
+      return N_("invalid format '%s'; FORMAT is text, json or csv");
     case Complaint::bad_series:
-      return {"invalid series '", "'; K is a whole number from 1 to 10000"};
+      return N_("invalid series '%s'; K is a whole number from 1 to 10000");
     case Complaint::needs_points:
-      return {"option '", "' requires --points"};
+      return N_("option '%s' requires --points");
   }
-  return {"", ""};
+  return "%s";
 }
 
 // A refusal that standard error does not take is not reported further: the status says it.
@@ -410,12 +423,9 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
   return run;
 }
 
-void write_refusal(std::FILE* stream, const CommandLine& command) {
-  const ComplaintText text = text_of(command.complaint);
+void write_refusal(std::FILE* stream, const CommandLine& command, const Messages& messages) {
   put(stream, "mcpi: ");
-  put(stream, text.before);
-  put_quoted(stream, command.subject);
-  put(stream, text.after);
+  messages.say(stream, text_of(command.complaint), command.subject, put_quoted);
   if (command.complaint == Complaint::ambiguous_option) {
     for (const OptionSpec& option : options) {
       if (!option.name.starts_with(command.subject)) continue;
@@ -424,7 +434,9 @@ void write_refusal(std::FILE* stream, const CommandLine& command) {
       put(stream, "'");
     }
   }
-  put(stream, "\nTry 'mcpi --help' for more information.\n");
+  put(stream, "\n");
+  messages.say(stream, N_("Try 'mcpi --help' for more information."));
+  put(stream, "\n");
   static_cast<void>(std::fflush(stream));
 }
 

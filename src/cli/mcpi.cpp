@@ -2,11 +2,13 @@
 // only standard input and the clock. The command line can ask for help, the version, a fixed
 // seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
 // alone. A page hands the program the arguments of its seed field.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
 #include "cli/command_line.hpp"
+#include "cli/messages.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
@@ -19,11 +21,15 @@ namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 
-// Writes text to standard output; status 0, or 1 with a line on standard error when the text
-// cannot be written.
-int answer(const char* text) {
-  if (mcpi::write_command_text(stdout, text)) return 0;
-  std::perror("mcpi: standard output");
+// Writes the help or the version to standard output in the user's language; status 0, or 1
+// with a line on standard error when the text cannot be written.
+int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
+  const mcpi::Messages messages;
+  if (write(stdout, messages)) return 0;
+  const int error = errno;
+  static_cast<void>(mcpi::write_command_text(stderr, "mcpi: "));
+  messages.say_error(stderr, mcpi::N_("standard output: %s"), error);
+  static_cast<void>(mcpi::write_command_text(stderr, "\n"));
   return 1;
 }
 
@@ -57,11 +63,11 @@ int main(int argc, char** argv) {
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      end_with_status(answer(mcpi::help_text));
+      end_with_status(answer(mcpi::write_help));
     case mcpi::CommandLine::Action::version:
-      end_with_status(answer(mcpi::version_text));
+      end_with_status(answer(mcpi::write_version));
     case mcpi::CommandLine::Action::refuse:
-      mcpi::write_refusal(stderr, command);
+      mcpi::write_refusal(stderr, command, mcpi::Messages());
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));
