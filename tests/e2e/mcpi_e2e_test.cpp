@@ -472,9 +472,10 @@ INSTANTIATE_TEST_SUITE_P(
                   20}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The command line: --help, -h and --version are answered on standard output wherever they
-// stand; any other argument is refused on standard error with status 2, before anything is read
-// (standard input is held open, so a read would wait) or written.
+// The command line: --help, -h and --version are answered on standard output where they stand,
+// unless an option before them is wrong; any other argument is refused on standard error with
+// status 2, before anything is read (standard input is held open, so a read would wait) or
+// written.
 struct CommandLine {
   const char* name;
   std::vector<std::string> argv;
@@ -533,8 +534,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLine{"help", {mcpi, "--help"}, to_pipe, 0, mcpi_usage},
         CommandLine{"short_help", {mcpi, "-h"}, to_file, 0, mcpi_usage},
-        CommandLine{"help_last", {mcpi, "1000", "--bogus", "--help"}, to_pipe, 0, mcpi_usage},
-        CommandLine{"help_over_version", {mcpi, "--version", "-h"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"help_after_argument", {mcpi, "1000", "--help"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"bad_option_before_help",
+                    {mcpi, "--bogus", "--help"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unrecognized option '--bogus'")},
+        CommandLine{"version_before_help", {mcpi, "--version", "-h"}, to_pipe, 0, version_answer},
+        CommandLine{"control_characters_escaped",
+                    {mcpi, "\x1B]0;TITLE\a"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unexpected argument '\\033]0;TITLE\\a'")},
         CommandLine{"version", {mcpi, "--version"}, to_pipe, 0, version_answer},
         CommandLine{
             "version_after_seed", {mcpi, "--seed=1", "--version"}, to_file, 0, version_answer},
