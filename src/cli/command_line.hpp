@@ -1,8 +1,8 @@
 // The command line of mcpi, read as GNU programs read theirs: options in order, the first wrong
-// one refused and --help (-h) or --version answered where it stands; --seed=S and --clock=HH:MM:SS.hh fix the
-// generator's seed for a run that can be repeated; --points=N (-n N) asks for one estimate
-// without the dialogue, with --format and --series for its output; any other argument is
-// refused.
+// one refused and --help (-h) or --version answered where it stands; --seed=S and
+// --clock=HH:MM:SS.hh fix the generator's seed for a run that can be repeated; --points=N (-n N)
+// asks for one estimate without the dialogue, with --format and --series for its output; any other
+// argument is refused.
 #pragma once
 
 #include <cstdint>
