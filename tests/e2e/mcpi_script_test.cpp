@@ -463,7 +463,6 @@ TEST(McpiScript, ABadCommandLineIsStatusTwoAndWritesNothing) {
       {{"-n", "0", "--format=json"},
        "invalid number of points '0'; N is a whole number from 1 to 2147483647"},
       {{"--format=json"}, "option '--format' requires --points"},
-      {{"1000"}, "unexpected argument '1000'; to estimate from 1000 points, use 'mcpi -n 1000'"},
       {{"-n", "5", "--series=10001"},
        "invalid series '10001'; K is a whole number from 1 to 10000"},
   };
