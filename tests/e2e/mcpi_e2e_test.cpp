@@ -612,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
                     to_pipe,
                     2,
                     "",
-                    refusal("unexpected argument '1000'")},
+                    refusal("unexpected argument '1000'; to estimate from 1000 points, use "
+                            "'mcpi -n 1000'")},
         CommandLine{
             "empty_argument", {mcpi, ""}, to_file, 2, "", refusal("unexpected argument ''")},
         CommandLine{"seed_out_of_range",
