@@ -69,9 +69,9 @@ fi
 # The prefix table (src/estimator/prefix_table.cpp) is 1.9 MB of numbers written by
 # tools/mcpi_prefix_table.cpp, which is checked here; the exhaustive sweep compares the two, and
 # clang-tidy would spend most of this stage walking its literals.
-web_only=(src/platform/browser_platform.cpp web/mcpi_web.cpp)
-sources=$(find src tools -name '*.cpp' ! -name 'win32_*' ! -name browser_platform.cpp \
-  ! -name mcpi_web.cpp ! -name prefix_table.cpp | sort)
+web_only=(src/platform/browser/ web/mcpi_web.cpp)
+sources=$(find src tools -name '*.cpp' ! -path 'src/platform/win32/*' ! -path 'src/platform/browser/*' \
+  ! -name prefix_table.cpp | sort)
 # With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops
 # the per-file count of warnings in system headers.
 if echo "$sources" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$release" --quiet 2>&1 |
