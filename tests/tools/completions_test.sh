@@ -96,7 +96,7 @@ zsh_cases="mcpi --se|--seed --series
 mcpi --format=|csv json text
 mcpi --seed -|
 mcpi --|$all_long_options"
-check_offers zsh "$zsh_cases" zsh -f "$(dirname "$0")/zsh_offers.zsh" "$share/zsh/vendor-completions"
+check_offers zsh "$zsh_cases" zsh -f "$(dirname "$0")/zsh_offers.zsh" "$share/zsh/site-functions"
 
 fish_cases="mcpi --se|--seed --series
 mcpi --format=|--format=csv --format=json --format=text
