@@ -31,12 +31,14 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "                           of at the seed made from the time of day\n"
        "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
        "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
-       "  -n, --points=N           estimate from N points, 1 to 2147483647 (the forms\n"
-       "                           below), without prompt, input or waiting for Enter\n"
+       "  -n, --points=N           estimate from N points, 1 to 2147483647, without\n"
+       "                           prompt, input or waiting for Enter; N is written as\n"
+       "                           below, but with no blanks: -n ' 1000' is refused\n"
        "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
        "                           default), json (one object) or csv (a header, a row)\n"
        "      --series=K           with --points: the running estimate at K values of\n"
-       "                           n, 1 to 10000, spread on a log scale from 1 to N\n"
+       "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
+       "                           N alone)\n"
        "  -h, --help               show this help and exit\n"
        "      --version            show the version and exit\n"),
     N_("N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
@@ -54,7 +56,8 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
        "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
        "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
-       "command line; Ctrl-C ends the program by its signal.\n"),
+       "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
+       "the signal.\n"),
 #ifdef _WIN32
     N_("The guide: README.md, beside mcpi.exe in its ZIP package.\n"),
 #else
@@ -187,6 +190,8 @@ const char* text_of(Complaint complaint) {
       return N_("option '%s' is ambiguous; possibilities:");
     case Complaint::unexpected_argument:
       return N_("unexpected argument '%s'");
+    case Complaint::bare_number:
+      return N_("unexpected argument '%s'; to estimate from %s points, use 'mcpi -n %s'");
     case Complaint::needless_value:
       return N_("option '%s' doesn't allow an argument");
     case Complaint::missing_value:
@@ -416,7 +421,11 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
       return refused(complaint, *value);
     }
   }
-  if (operand) return refused(Complaint::unexpected_argument, *operand);
+  if (operand) {
+    // A number alone is most likely meant as N.
+    const bool bare_number = arguments.size() == 1 && parse_points(*operand).has_value();
+    return refused(bare_number ? Complaint::bare_number : Complaint::unexpected_argument, *operand);
+  }
   if (run.action != CommandLine::Action::script && !format_option.empty()) {
     return refused(Complaint::needs_points, format_option);
   }

@@ -44,6 +44,7 @@ struct CommandLine {
     unrecognized_option,  // subject: the argument
     ambiguous_option,     // subject: the name as given, e.g. --se
     unexpected_argument,  // subject: the argument
+    bare_number,          // subject: the only argument, a number that -n takes
     needless_value,       // subject: the option's name, e.g. --help=1
     missing_value,        // subject: the option's name, e.g. a last --seed
     bad_seed,             // subject: the value

@@ -80,14 +80,17 @@ std::span<const std::uint8_t> chosen_catalogue() {
 #endif
 
 // Writes `text` to `form`, with `write_argument` in place of its "%s".
-// Whether the text went out.
+// Writes `text` to `form`, with `write_argument` in place of each "%s"; whether the text went
+// out.
 template <class WriteArgument>
 bool write_around(MessageText& form, std::string_view text, WriteArgument write_argument) {
-  const std::size_t mark = text.find("%s");
-  if (mark == std::string_view::npos) return form.write(text);
-  const bool before = form.write(text.substr(0, mark));
-  write_argument();
-  return form.write(text.substr(mark + 2)) && before;
+  bool written = true;
+  for (std::size_t mark = text.find("%s"); mark != std::string_view::npos; mark = text.find("%s")) {
+    written = form.write(text.substr(0, mark)) && written;
+    write_argument();
+    text.remove_prefix(mark + 2);
+  }
+  return form.write(text) && written;
 }
 
 }  // namespace

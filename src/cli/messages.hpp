@@ -36,7 +36,7 @@ class Messages {
   std::string_view translate(const char* english) const noexcept;
 
   // Writes the message `english` to `stream`, as its translation where the stream shows every
-  // character of that, else as it is. A "%s" in it stands for `argument`, which
+  // character of that, else as it is. Each "%s" in it stands for `argument`, which
   // `write_argument` writes as it is given (the bytes of a command line). Whether the message's
   // own text all went out.
   using ArgumentWriter = void (*)(std::FILE*, std::string_view);

@@ -23,9 +23,14 @@ using O = Output::Kind;
 const std::string mcpi = MCPI_PROGRAM;
 const std::string vectors = MCPI_VECTORS_PROGRAM;
 
+// mcpi with the arguments; with `ignoring_sigpipe`, started by a shell that ignores SIGPIPE, as
+// a parent that does passes on to its children.
 Result run_mcpi(const std::vector<std::string>& arguments, const Output& output = {O::pipe, ""},
-                Signal send = {}) {
-  std::vector<std::string> argv = test::program_command(mcpi);
+                Signal send = {}, bool ignoring_sigpipe = false) {
+  std::vector<std::string> argv;
+  if (ignoring_sigpipe) argv = {"/bin/sh", "-c", "trap '' PIPE; exec \"$@\"", "sh"};
+  const std::vector<std::string> program = test::program_command(mcpi);
+  argv.insert(argv.end(), program.begin(), program.end());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // Standard input is held open: a run that read it would wait until the bound.
   return run(argv, {I::held_open, ""}, output, std::chrono::seconds(60), send);
@@ -398,28 +403,42 @@ TEST(McpiScript, TheSeriesIsMcpiVectorsHitsAtEveryN) {
   }
 }
 
+const std::vector<std::string> one_line = {"-n", "1000"};
+const std::vector<std::string> many_lines = {"-n", "2147483647", "--series=10000", "--format=json"};
+
 // A write that fails is status 1 with the system's reason; nothing reported as a success
-// whose bytes did not all go out.
+// whose bytes did not all go out. A closed pipe is such a failure where SIGPIPE is ignored.
 TEST(McpiScript, AFailedWriteIsStatusOneWithTheReason) {
   const struct {
     const char* name;
     Output output;
     int error;
+    bool ignoring_sigpipe;
   } outputs[] = {
-      {"full device", {O::path, "/dev/full"}, ENOSPC},
-      {"closed pipe", {O::broken_pipe, ""}, EPIPE},
-      {"closed output", {O::closed, ""}, EBADF},
+      {"full device", {O::path, "/dev/full"}, ENOSPC, false},
+      {"closed pipe, SIGPIPE ignored", {O::broken_pipe, ""}, EPIPE, true},
+      {"closed output", {O::closed, ""}, EBADF, false},
   };
   for (const auto& o : outputs) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"-n", "1000"},
-          std::vector<std::string>{"-n", "2147483647", "--series=10000", "--format=json"}}) {
+    for (const std::vector<std::string>& arguments : {one_line, many_lines}) {
       SCOPED_TRACE(std::string(o.name) + " " + arguments.back());
-      const Result r = run_mcpi(arguments, o.output);
+      const Result r = run_mcpi(arguments, o.output, {}, o.ignoring_sigpipe);
       ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
       EXPECT_EQ(r.exit.status, 1);
       EXPECT_EQ(r.error_output, "mcpi: write error: " + std::string(std::strerror(o.error)) + "\n");
     }
+  }
+}
+
+// A pipe whose reader has gone ends the run by SIGPIPE, with nothing on standard error, as it
+// ends the system's own tools: `mcpi -n N --series=K | head -1` is silent.
+TEST(McpiScript, AClosedPipeEndsTheRunBySigpipeSilently) {
+  for (const std::vector<std::string>& arguments : {one_line, many_lines}) {
+    SCOPED_TRACE(arguments.back());
+    const Result r = run_mcpi(arguments, {O::broken_pipe, ""});
+    EXPECT_FALSE(r.exit.exited) << "status " << r.exit.status;
+    EXPECT_EQ(r.exit.signal, SIGPIPE);
+    EXPECT_EQ(r.error_output, "");
   }
 }
 

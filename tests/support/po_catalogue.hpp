@@ -67,10 +67,11 @@ inline std::vector<Translation> read_po(const std::string& path) {
   return messages;
 }
 
-// `text` with "%s" replaced by `argument`.
+// `text` with each "%s" replaced by `argument`.
 inline std::string with_argument(std::string text, const std::string& argument) {
-  const std::size_t mark = text.find("%s");
-  if (mark != std::string::npos) text.replace(mark, 2, argument);
+  for (std::size_t mark = text.find("%s"); mark != std::string::npos;
+       mark = text.find("%s", mark + argument.size()))
+    text.replace(mark, 2, argument);
   return text;
 }
 
