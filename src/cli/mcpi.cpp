@@ -1,7 +1,8 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
-// only standard input and the clock. The command line can ask for help, the version, a fixed
-// seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
-// alone. A page hands the program the arguments of its seed field.
+// only standard input and the clock, and, for what it says for itself (never in the dialogue),
+// the user's language and its catalogue (messages.hpp). The command line can ask for help, the
+// version, a fixed seed, or one estimate for scripts (command_line.hpp); a run without
+// arguments is the dialogue alone. A page hands the program the arguments of its seed field.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
