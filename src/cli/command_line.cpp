@@ -59,7 +59,7 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
        "the signal.\n"),
 #ifdef _WIN32
-    N_("The guide: README.md, beside mcpi.exe in its ZIP package.\n"),
+    N_("The guide: README.txt, beside mcpi.exe in its ZIP package.\n"),
 #else
     N_("The manual: man mcpi\n"),
 #endif
