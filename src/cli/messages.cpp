@@ -17,9 +17,9 @@ namespace mcpi {
 
 namespace {
 
+#if MCPI_SYSTEM_GETTEXT
 constexpr const char* text_domain = "mcpi";
 
-#if MCPI_SYSTEM_GETTEXT
 /*----------------------------------------------------------------------------------------------
 | The catalogues lie beside the program as they are installed: MCPI_LOCALE_FROM_PROGRAM is the
 | way from the program's folder to share/locale ("../share/locale"), so that a package, a

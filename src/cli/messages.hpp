@@ -47,8 +47,10 @@ class Messages {
   bool say_error(std::FILE* stream, const char* english, int error) const noexcept;
 
  private:
-  void* locale_ = nullptr;   // glibc: the locale of messages that the user asks for
-  Catalogue catalogue_{{}};  // elsewhere: the built-in catalogue of the user's language
+  // glibc: the locale of messages that the user asks for; elsewhere: the built-in catalogue
+  // of the user's language.
+  [[maybe_unused]] void* locale_ = nullptr;
+  [[maybe_unused]] Catalogue catalogue_{{}};
 };
 
 }  // namespace mcpi

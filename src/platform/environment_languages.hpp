@@ -29,7 +29,7 @@ inline UserLanguages languages_from_environment() noexcept {
     list = list.substr(0, languages.text.size() - 1);
     list = list.substr(0, std::min(list.size(), list.rfind(':')));
   }
-  std::ranges::copy(list, languages.text.begin());
+  std::copy(list.begin(), list.end(), languages.text.begin());
   return languages;
 }
 

@@ -46,8 +46,10 @@ class MessageText {
 
  private:
   std::FILE* stream_;
-  void* conversion_ = nullptr;  // POSIX: the iconv descriptor, when the set is not UTF-8
-  bool ascii_only_ = false;     // POSIX: no conversion to the set could be opened
+  // POSIX only: the iconv descriptor, when the set is not UTF-8; whether no conversion to the
+  // set could be opened.
+  [[maybe_unused]] void* conversion_ = nullptr;
+  [[maybe_unused]] bool ascii_only_ = false;
 };
 
 }  // namespace mcpi

@@ -79,7 +79,7 @@ inline std::string with_argument(std::string text, const std::string& argument) 
 // "%s" standing for `argument`) replaced by its translation.
 inline std::string translated(std::string english, std::vector<Translation> messages,
                               const std::string& argument = "") {
-  std::ranges::sort(messages, [](const Translation& a, const Translation& b) {
+  std::sort(messages.begin(), messages.end(), [](const Translation& a, const Translation& b) {
     return a.english.size() > b.english.size();
   });
   for (const Translation& m : messages) {
