@@ -3,10 +3,16 @@
 // program never runs: whether the program takes a command line and the seed it gives, the first
 // points of a run as the generator made them and the classifier decided them, the numbers of
 // points of the running estimate, and the hit count after any number of points, for the pictures.
+// In the search's workers, each an instance of its own: the times of day in a slice of the day
+// whose run prints a given line.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
@@ -15,8 +21,63 @@
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
+#include "real/decimal_text.hpp"
+#include "runtime/int_input.hpp"
 
 using namespace mcpi;
+
+namespace {
+
+// The ticks of a day: hundredths of a second from 00:00:00.00 (0) to 23:59:59.99.
+constexpr std::int32_t ticks_per_day = 8'640'000;
+
+std::uint32_t seed_of_tick(std::int32_t tick) {
+  const auto part = [&](std::int32_t unit, std::int32_t count) {
+    return static_cast<std::uint8_t>(tick / unit % count);
+  };
+  return seed_from_time(part(360'000, 24), part(6'000, 60), part(100, 60), part(1, 100));
+}
+
+// The hit counts whose N-point estimate has the digits of `estimate`: a run of hits h prints
+// them exactly when h lies in [low, high]; none when low > high.
+struct ClockTarget {
+  std::int32_t points;
+  std::int32_t low;
+  std::int32_t high;
+};
+
+std::optional<ClockTarget> clock_target(std::int32_t points, std::string_view result) {
+  if (points < 1) return std::nullopt;
+  if (result.starts_with("PI=")) result.remove_prefix(3);
+  while (result.starts_with(' '))
+    result.remove_prefix(1);
+  const auto text_of = [&](std::int32_t hits) {
+    return format_fixed(estimate_of(hits, points), estimate_decimals);
+  };
+  double value = 0;
+  for (char c : result) {
+    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  }
+  const std::int64_t guess = static_cast<std::int64_t>(value / 1e11 * points / 4);
+  std::optional<ClockTarget> target;
+  for (std::int64_t h = std::max<std::int64_t>(0, guess - 2);
+       h <= std::min<std::int64_t>(points, guess + 2); ++h) {
+    if (text_of(static_cast<std::int32_t>(h)).view() != result) continue;
+    if (!target) target = ClockTarget{points, static_cast<std::int32_t>(h), 0};
+    target->high = static_cast<std::int32_t>(h);
+  }
+  return target;
+}
+
+template <class Found>
+void search_clock(const ClockTarget& target, std::int32_t first, std::int32_t last, Found&& found) {
+  for (std::int32_t tick = first; tick <= last; ++tick) {
+    const std::int32_t hits = count_hits(seed_of_tick(tick), target.points).hits;
+    if (hits >= target.low && hits <= target.high) found(tick);
+  }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -75,6 +136,33 @@ EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_series(std::int32_t n, std::int32_t k
 // The hits among the first n points of the run from rand_seed = seed.
 EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_hits(std::uint32_t seed, std::int32_t n) {
   return count_hits(seed, n).hits;
+}
+
+/*----------------------------------------------------------------------------------------------
+| The search of one slice of the day, ticks first .. last (hundredths of a second from
+| 00:00:00.00; first > last searches none): every time whose run of N points prints the line
+| `result` (the estimate, or the whole line "PI=  d.ddddddddddd"). N is the text `points`, read
+| as the dialogue reads its number. Returns the number of times found, the first `capacity` of
+| them into found[] in time order; -1 when N is not a whole number from 1 to 2147483647, -2
+| when no run of N points prints the line.
+*----------------------------------------------------------------------------------------------*/
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_find_clock(const char* points, const char* result,
+                                                      std::int32_t first, std::int32_t last,
+                                                      std::int32_t* found, std::int32_t capacity) {
+  const std::size_t length = std::strlen(points);
+  if (length < 1 || length > int_token_capacity) return -1;
+  const std::optional<std::int32_t> n =
+      parse_int32(std::span(reinterpret_cast<const std::uint8_t*>(points), length));
+  if (!n || *n < 1) return -1;
+  const std::optional<ClockTarget> target = clock_target(*n, result);
+  if (!target) return -2;
+  std::int32_t count = 0;
+  search_clock(*target, std::max(first, 0), std::min(last, ticks_per_day - 1),
+               [&](std::int32_t tick) {
+                 if (count < capacity) found[count] = tick;
+                 ++count;
+               });
+  return count;
 }
 
 }  // extern "C"

@@ -308,6 +308,19 @@
     document.body.dataset.shown = "true";
   }
 
+  // The "When was this run?" panel: its workers are made from the same compiled module.
+  new ClockSearch({
+    elements: {
+      form: byId("search-form"), points: byId("search-points"), pointsError: byId("search-points-error"),
+      line: byId("search-line"), lineError: byId("search-line-error"), cancel: byId("search-cancel"),
+      progressBox: byId("search-progress-box"), progress: byId("search-progress"),
+      percent: byId("search-percent"), status: byId("search-status"), list: byId("search-matches"),
+      more: byId("search-more"),
+    },
+    program: () => compiled,
+    helpers: helperInstance,
+  });
+
   againButton.addEventListener("click", startRun);
   copyButton.addEventListener("click", () => {
     copyText(runLink.href).then(() => { copied.textContent = "Link copied"; },
