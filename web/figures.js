@@ -2,6 +2,7 @@
 // 4 hits(n) / n against n on a log axis, with a line at pi. Each canvas fills the width of its
 // box and draws at the screen's pixel density; coordinates below are CSS pixels.
 "use strict";
+/* exported figureColours, drawPoints, drawEstimate */
 
 // The colours of the pictures, as the style sheet sets them for the colour scheme in force.
 function figureColours() {
@@ -24,7 +25,14 @@ function fitCanvas(canvas) {
   canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
   canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
   const g = canvas.getContext("2d");
-  g.setTransform(canvas.width / canvas.clientWidth, 0, 0, canvas.height / canvas.clientHeight, 0, 0);
+  g.setTransform(
+    canvas.width / canvas.clientWidth,
+    0,
+    0,
+    canvas.height / canvas.clientHeight,
+    0,
+    0,
+  );
   return { g, width: canvas.clientWidth, height: canvas.clientHeight };
 }
 
@@ -41,8 +49,10 @@ function pointsGeometry(width, height) {
     side,
     // The top left corner of the point's square.
     corner(xSeed, ySeed) {
-      return [margin + Math.floor((xSeed / 2 ** 32) * side),
-              margin + side - 2 - Math.floor((ySeed / 2 ** 32) * side)];
+      return [
+        margin + Math.floor((xSeed / 2 ** 32) * side),
+        margin + side - 2 - Math.floor((ySeed / 2 ** 32) * side),
+      ];
     },
   };
 }
@@ -70,7 +80,7 @@ function drawPoints(canvas, points, colours) {
 // The estimate plot for samples [{n, hits}] of a run of n points, in a box of width x height.
 function estimateGeometry(width, height, samples, n) {
   const left = 52;
-  const right = 24;  // room for the last decade's label
+  const right = 24; // room for the last decade's label
   const top = 12;
   const bottom = 30;
   const plotWidth = width - left - right;
@@ -84,7 +94,12 @@ function estimateGeometry(width, height, samples, n) {
   const high = Math.min(4, Math.PI + 1.1 * spread);
   const logN = Math.log(n);
   return {
-    left, top, width: plotWidth, height: plotHeight, low, high,
+    left,
+    top,
+    width: plotWidth,
+    height: plotHeight,
+    low,
+    high,
     x(count) {
       return left + (logN > 0 ? (Math.log(count) / logN) * plotWidth : plotWidth / 2);
     },
@@ -118,7 +133,11 @@ function drawEstimate(canvas, samples, n, colours) {
     g.lineTo(x, top + height);
     g.stroke();
     if (k % every === 0) {
-      g.fillText(decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`, x, top + height + 6);
+      g.fillText(
+        decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`,
+        x,
+        top + height + 6,
+      );
     }
   }
   g.textAlign = "right";
@@ -163,7 +182,14 @@ function drawEstimate(canvas, samples, n, colours) {
     if (i === 0) g.moveTo(x, y);
     else g.lineTo(x, y);
   });
-  if (samples.length === 1) g.arc(geometry.x(samples[0].n), geometry.y((4 * samples[0].hits) / samples[0].n), 2, 0, 2 * Math.PI);
+  if (samples.length === 1)
+    g.arc(
+      geometry.x(samples[0].n),
+      geometry.y((4 * samples[0].hits) / samples[0].n),
+      2,
+      0,
+      2 * Math.PI,
+    );
   g.stroke();
   g.restore();
   return geometry;

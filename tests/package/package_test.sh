@@ -172,8 +172,10 @@ check_debian_package() {
     lintian -I --pedantic --fail-on error,warning,info,pedantic $suppressed "$deb" \
       >"$scratch/lintian.log" 2>"$scratch/lintian.err" || status=$?
     tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true)
-    [ "$status" -eq 0 ] && [ -z "$tags" ] ||
-      { cat "$scratch/lintian.log" "$scratch/lintian.err" >&2; fail "lintian reports tags"; }
+    if [ "$status" -ne 0 ] || [ -n "$tags" ]; then
+      cat "$scratch/lintian.log" "$scratch/lintian.err" >&2
+      fail "lintian reports tags"
+    fi
     echo "lintian -I --pedantic: no tags"
   else
     echo "note: lintian is not installed; the package was not checked by it"

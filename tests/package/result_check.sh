@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2154 # $scratch is the harness's
 # Sourced by the package tests, after tests/support/harness.sh.
 #
 # check_result FILE WHAT: FILE holds what an installed mcpi wrote for one number and one Enter:
