@@ -20,10 +20,14 @@ writeFileSync(
   `// The page's program, mcpi.wasm, in base64.\nvar mcpiWasm = "${wasm}";\n`,
 );
 
-const searchWorker = [readFileSync(path.join(programDir, "mcpi.js"), "utf8"),
-                      readFileSync(path.join(sourceDir, "search_worker.js"), "utf8")].join("\n");
-writeFileSync(path.join(pageDir, "search-worker.js"),
-              `// The source of the search's workers: mcpi.js and search_worker.js.\nvar mcpiSearchWorker = ${JSON.stringify(searchWorker)};\n`);
+const searchWorker = [
+  readFileSync(path.join(programDir, "mcpi.js"), "utf8"),
+  readFileSync(path.join(sourceDir, "search_worker.js"), "utf8"),
+].join("\n");
+writeFileSync(
+  path.join(pageDir, "search-worker.js"),
+  `// The source of the search's workers: mcpi.js and search_worker.js.\nvar mcpiSearchWorker = ${JSON.stringify(searchWorker)};\n`,
+);
 
 const cached = [...files, "mcpi.js", "mcpi-wasm.js", "search-worker.js"].sort();
 const digest = createHash("sha256");

@@ -8,13 +8,16 @@
 // opened from disk may also do. The page's thread only hands out slices and counts what comes
 // back, so it stays free for the rest of the page. Cancel ends the workers at once.
 "use strict";
+/* global mcpiSearchWorker */
+/* exported ClockSearch */
 
 // Every text the panel writes, in one place.
 const searchTexts = {
   badPoints: (n) => `“${n}” is not a number of points: N is a whole number from 1 to 2147483647.`,
   badLine: (line, n) =>
     `No run of ${n} points prints “${line}”: give the estimate as printed, such as 3.14159600000, or the whole line PI=  3.14159600000.`,
-  started: (workers) => `Searching the whole day with ${workers} ${workers === 1 ? "worker" : "workers"}…`,
+  started: (workers) =>
+    `Searching the whole day with ${workers} ${workers === 1 ? "worker" : "workers"}…`,
   percent: (percent) => `${percent} %`,
   progress: (percent, found) => `${percent} % of the day searched, ${found} found so far.`,
   found: (count, n, share, seconds) =>
@@ -67,7 +70,13 @@ class ClockSearch {
     this.stop(); // a search started while this one was checked
     const workers = Math.max(1, navigator.hardwareConcurrency || 1);
     const search = {
-      n, line, workers: [], nextSlice: 0, searched: 0, found: 0, announced: 0,
+      n,
+      line,
+      workers: [],
+      nextSlice: 0,
+      searched: 0,
+      found: 0,
+      announced: 0,
       slices: new Array(Math.ceil(ClockSearch.ticksPerDay / ClockSearch.sliceTicks)),
       started: performance.now(),
     };

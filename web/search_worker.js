@@ -6,6 +6,7 @@
 // { index, first, last, ticks }: the times (hundredths of a second from 00:00:00.00) from first
 // to last whose run of N points prints the line, in time order.
 "use strict";
+/* global createMcpi */
 
 let program = null;
 
@@ -18,8 +19,9 @@ onmessage = async ({ data }) => {
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
         instantiateWasm(imports, receive) {
-          WebAssembly.instantiate(data.module, imports).then(receive,
-            (error) => postMessage({ error: error.message }));
+          WebAssembly.instantiate(data.module, imports).then(receive, (error) =>
+            postMessage({ error: error.message }),
+          );
           return {};
         },
       });

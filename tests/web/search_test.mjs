@@ -17,7 +17,10 @@ import * as model from "./model.mjs";
 
 const [browserName, pageDir, vectorsJs, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
+  "utf8",
+);
 const ticksPerDay = 8640000;
 
 const server = await serve(pageDir);
@@ -39,34 +42,53 @@ async function openPage(url = server.url, on = browser) {
 }
 
 async function finish(page, name) {
-  await page.screenshot({ path: path.join(shots, `${browserName}-search-${name}.png`), fullPage: true });
+  await page.screenshot({
+    path: path.join(shots, `${browserName}-search-${name}.png`),
+    fullPage: true,
+  });
   assert.deepEqual(page.errors, []);
   await page.close();
 }
 
 // Types N and the line into the panel and presses Search.
 async function search(page, n, line) {
-  await page.$eval("#search-points", (e) => { e.value = ""; });
-  await page.$eval("#search-line", (e) => { e.value = ""; });
+  await page.$eval("#search-points", (e) => {
+    e.value = "";
+  });
+  await page.$eval("#search-line", (e) => {
+    e.value = "";
+  });
   await page.type("#search-points", String(n));
   await page.type("#search-line", line);
   await page.click("#search-start");
 }
 
 const searchState = (page) => page.evaluate(() => document.body.dataset.search ?? "");
-const done = (page) => page.waitForFunction(() => document.body.dataset.search === "done", { timeout: 120000 });
+const done = (page) =>
+  page.waitForFunction(() => document.body.dataset.search === "done", { timeout: 120000 });
 const statusText = (page) => page.$eval("#search-status", (e) => e.textContent);
 
 // HH:MM:SS.hh of a tick, hundredths of a second from midnight, and the tick's seed.
 const two = (v) => String(v).padStart(2, "0");
-const clockOf = (t) => `${two(Math.floor(t / 360000))}:${two(Math.floor(t / 6000) % 60)}:${two(Math.floor(t / 100) % 60)}.${two(t % 100)}`;
-const seedOf = (t) => model.seedFromTime(Math.floor(t / 360000), Math.floor(t / 6000) % 60, Math.floor(t / 100) % 60, t % 100);
+const clockOf = (t) =>
+  `${two(Math.floor(t / 360000))}:${two(Math.floor(t / 6000) % 60)}:${two(Math.floor(t / 100) % 60)}.${two(t % 100)}`;
+const seedOf = (t) =>
+  model.seedFromTime(
+    Math.floor(t / 360000),
+    Math.floor(t / 6000) % 60,
+    Math.floor(t / 100) % 60,
+    t % 100,
+  );
 
 // The result lines of runs of n points from the ticks, from the conformance driver.
 function linesOf(ticks, n) {
   const requests = ticks.map((t) => `estimate ${seedOf(t)} ${n}`).join("\n");
-  return String(execFileSync(process.execPath, [vectorsJs], { input: `${requests}\n`, maxBuffer: 1 << 28 }))
-    .trimEnd().split("\n").map((answer) => JSON.parse(answer.replace(/^\S+ \S+ /, "")));
+  return String(
+    execFileSync(process.execPath, [vectorsJs], { input: `${requests}\n`, maxBuffer: 1 << 28 }),
+  )
+    .trimEnd()
+    .split("\n")
+    .map((answer) => JSON.parse(answer.replace(/^\S+ \S+ /, "")));
 }
 
 const range = (first, end) => Array.from({ length: end - first }, (_, i) => first + i);
@@ -87,29 +109,50 @@ test("a line made by a ?clock= run: that clock found and replayed, the day's end
   await done(page);
   const ticks = await page.evaluate(() => Array.from(window.mcpiSearch.ticks));
   assert.ok(ticks.includes(tick), `${clock} among the matches`);
-  for (let i = 1; i < ticks.length; ++i) assert.ok(ticks[i - 1] < ticks[i], `in time order at ${i}`);
+  for (let i = 1; i < ticks.length; ++i)
+    assert.ok(ticks[i - 1] < ticks[i], `in time order at ${i}`);
 
   // The first and last 30000 hundredths of the day, every one run by the conformance driver.
-  for (const [first, end] of [[0, 30000], [ticksPerDay - 30000, ticksPerDay]]) {
+  for (const [first, end] of [
+    [0, 30000],
+    [ticksPerDay - 30000, ticksPerDay],
+  ]) {
     const all = range(first, end);
     const lines = linesOf(all, n);
-    assert.deepEqual(ticks.filter((t) => t >= first && t < end), all.filter((_, i) => lines[i] === line),
-                     `the matches from ${clockOf(first)} to ${clockOf(end - 1)}`);
+    assert.deepEqual(
+      ticks.filter((t) => t >= first && t < end),
+      all.filter((_, i) => lines[i] === line),
+      `the matches from ${clockOf(first)} to ${clockOf(end - 1)}`,
+    );
   }
   // Matches from all over the day print the line.
   const sample = ticks.filter((_, i) => i % Math.ceil(ticks.length / 500) === 0);
-  assert.deepEqual(linesOf(sample, n), sample.map(() => line));
+  assert.deepEqual(
+    linesOf(sample, n),
+    sample.map(() => line),
+  );
 
   // The list: the first matches as links to their times, and the summary announced.
-  const links = await page.$$eval("#search-matches a", (as) => as.map((a) => [a.textContent, a.getAttribute("href")]));
+  const links = await page.$$eval("#search-matches a", (as) =>
+    as.map((a) => [a.textContent, a.getAttribute("href")]),
+  );
   assert.equal(links.length, Math.min(1000, ticks.length));
-  assert.deepEqual(links, ticks.slice(0, links.length).map((t) => [clockOf(t), `?clock=${clockOf(t)}`]));
+  assert.deepEqual(
+    links,
+    ticks.slice(0, links.length).map((t) => [clockOf(t), `?clock=${clockOf(t)}`]),
+  );
   assert.equal(await page.$eval("#search-status", (e) => e.getAttribute("role")), "status");
-  assert.match(await statusText(page), new RegExp(`^${ticks.length} times of day give this line with N = ${n}: `));
+  assert.match(
+    await statusText(page),
+    new RegExp(`^${ticks.length} times of day give this line with N = ${n}: `),
+  );
   assert.equal(await page.$eval("#search-matches", (e) => e.tagName), "OL");
 
   // Its link replays the run.
-  await Promise.all([page.waitForNavigation(), page.click(`#search-matches a[href="?clock=${clock}"]`)]);
+  await Promise.all([
+    page.waitForNavigation(),
+    page.click(`#search-matches a[href="?clock=${clock}"]`),
+  ]);
   await page.waitForFunction(() => document.body.dataset.promptWritten);
   assert.equal(await page.$eval("#seed", (e) => e.value), clock);
   await page.keyboard.type(`${n}`);
@@ -130,7 +173,9 @@ function browserCpu(b) {
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       parents.set(Number(entry), Number(fields[1]));
       times.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    } catch {}
+    } catch {
+      // a process that ended meanwhile
+    }
   }
   const root = b.process().pid;
   const within = (pid) => {
@@ -153,11 +198,20 @@ test("progress: the bar moves, a quarter of the day is announced; Cancel ends th
   await search(page, 1000000, "PI=  3.14159600000");
   await page.waitForFunction(() => document.querySelector("#search-progress").value > 0);
   const first = await page.$eval("#search-progress", (e) => e.value);
-  await page.waitForFunction((v) => document.querySelector("#search-progress").value > v, {}, first);
+  await page.waitForFunction(
+    (v) => document.querySelector("#search-progress").value > v,
+    {},
+    first,
+  );
   assert.equal(await page.$eval("#search-progress", (e) => e.max), ticksPerDay);
   assert.match(await statusText(page), /^Searching the whole day with \d+ workers?…$/);
-  await page.waitForFunction(() => /^25 % of the day searched, \d+ found so far\.$/.test(
-    document.querySelector("#search-status").textContent), { timeout: 60000 });
+  await page.waitForFunction(
+    () =>
+      /^25 % of the day searched, \d+ found so far\.$/.test(
+        document.querySelector("#search-status").textContent,
+      ),
+    { timeout: 60000 },
+  );
   assert.match(await page.$eval("#search-percent", (e) => e.textContent), /^\d+ %$/);
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   const busy = await cpuOver(browser, 1000);
@@ -180,12 +234,21 @@ test("the fields: an N or a line no run prints is refused and explained, and not
   const cases = [
     ["abc", "PI=  3.14159600000", "#search-points", /^“abc” is not a number of points/],
     ["0", "3.2", "#search-points", /^“0” is not a number of points/],
-    ["1000", "PI=  3.14159600000", "#search-line", /^No run of 1000 points prints “PI=  3.14159600000”/],
+    [
+      "1000",
+      "PI=  3.14159600000",
+      "#search-line",
+      /^No run of 1000 points prints “PI= {2}3.14159600000”/,
+    ],
     ["10", "3.2", "#search-line", /^No run of 10 points prints “3.2”/],
   ];
   for (const [n, line, field, message] of cases) {
     await search(page, n, line);
-    await page.waitForFunction((f) => document.querySelector(f).getAttribute("aria-invalid") === "true", {}, field);
+    await page.waitForFunction(
+      (f) => document.querySelector(f).getAttribute("aria-invalid") === "true",
+      {},
+      field,
+    );
     const id = await page.$eval(field, (e) => e.getAttribute("aria-errormessage"));
     assert.match(await page.$eval(`#${id}`, (e) => e.textContent), message, `${n}, ${line}`);
     assert.equal(await page.$eval(field, (e) => e.getAttribute("aria-describedby")), id);
@@ -195,12 +258,17 @@ test("the fields: an N or a line no run prints is refused and explained, and not
 });
 
 test("a browser that refuses workers: the panel says so and the page goes on", async () => {
-  const refusing = await serve(pageDir, { headers: { "Content-Security-Policy": "worker-src 'none'" } });
+  const refusing = await serve(pageDir, {
+    headers: { "Content-Security-Policy": "worker-src 'none'" },
+  });
   try {
     const page = await openPage(refusing.url);
     await search(page, 10, "PI=  3.20000000000");
     await page.waitForFunction(() => document.body.dataset.search === "refused");
-    assert.match(await statusText(page), /^This browser does not let the page start the search's workers here.*, so it cannot search\./);
+    assert.match(
+      await statusText(page),
+      /^This browser does not let the page start the search's workers here.*, so it cannot search\./,
+    );
     await page.keyboard.press("Tab");
     await page.click("#line");
     await page.keyboard.type("10");
@@ -218,7 +286,10 @@ test("from disk: index.html opened as a file searches", async () => {
   await search(page, 10, "PI=  4.00000000000");
   await done(page);
   const ticks = await page.evaluate(() => Array.from(window.mcpiSearch.ticks.slice(0, 200)));
-  assert.deepEqual(linesOf(ticks, 10), ticks.map(() => "PI=  4.00000000000"));
+  assert.deepEqual(
+    linesOf(ticks, 10),
+    ticks.map(() => "PI=  4.00000000000"),
+  );
   await finish(page, "from-disk");
 });
 
@@ -235,35 +306,64 @@ test("accessibility: no axe violations in the panel's states, light and dark", a
     await page.setViewport({ width: 1100, height: 1000 });
     page.errors = [];
     page.on("pageerror", (error) => page.errors.push(String(error)));
-    if (browserName === "chromium") await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+    if (browserName === "chromium")
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
     await page.goto(server.url);
     await page.waitForFunction(() => document.body.dataset.promptWritten);
-    assert.equal(await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches), scheme === "dark");
+    assert.equal(
+      await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches),
+      scheme === "dark",
+    );
     await page.evaluate(axeSource);
     const states = [
       ["idle", async () => {}],
-      ["refused-line", async () => {
-        await search(page, 1000, "3.14159600000");
-        await page.waitForFunction(() => document.querySelector("#search-line").getAttribute("aria-invalid") === "true");
-      }],
-      ["running", async () => {
-        await search(page, 1000000, "3.14159600000");
-        await page.waitForFunction(() => document.querySelector("#search-progress").value > 0);
-      }],
+      [
+        "refused-line",
+        async () => {
+          await search(page, 1000, "3.14159600000");
+          await page.waitForFunction(
+            () => document.querySelector("#search-line").getAttribute("aria-invalid") === "true",
+          );
+        },
+      ],
+      [
+        "running",
+        async () => {
+          await search(page, 1000000, "3.14159600000");
+          await page.waitForFunction(() => document.querySelector("#search-progress").value > 0);
+        },
+      ],
       ["cancelled", () => page.click("#search-cancel")],
-      ["done", async () => {
-        await search(page, 1000, "3.14000000000");
-        await done(page);
-      }],
+      [
+        "done",
+        async () => {
+          await search(page, 1000, "3.14000000000");
+          await done(page);
+        },
+      ],
     ];
     for (const [state, reach] of states) {
       await t.test(`${state}, ${scheme}`, async () => {
         await reach();
         const violations = await page.evaluate(async () => {
-          const result = await axe.run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] } });
-          return result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((node) => node.target.join(" ")).join(", ")}`);
+          const result = await window.axe.run(document, {
+            runOnly: {
+              type: "tag",
+              values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
+            },
+          });
+          return result.violations.map(
+            (v) =>
+              `${v.id}: ${v.nodes
+                .slice(0, 3)
+                .map((node) => node.target.join(" "))
+                .join(", ")}`,
+          );
         });
-        await page.screenshot({ path: path.join(shots, `${browserName}-search-axe-${state}-${scheme}.png`), fullPage: true });
+        await page.screenshot({
+          path: path.join(shots, `${browserName}-search-axe-${state}-${scheme}.png`),
+          fullPage: true,
+        });
         assert.deepEqual(violations, []);
       });
     }
