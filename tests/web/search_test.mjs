@@ -93,24 +93,46 @@ function linesOf(ticks, n) {
 
 const range = (first, end) => Array.from({ length: end - first }, (_, i) => first + i);
 
-// A run of the page from ?clock=, its result line, and the search for that line.
-test("a line made by a ?clock= run: that clock found and replayed, the day's ends as a brute force finds them", async () => {
-  const clock = "00:01:23.45";
-  const tick = 8345;
-  const n = 1000;
+// A run of the page from ?clock=CLOCK with n points: its page and its result line.
+async function runAt(clock, n) {
   const page = await openPage(`${server.url}?clock=${clock}`);
   await page.keyboard.type(`${n}`);
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.shown);
-  const line = await page.evaluate(() => window.mcpiRun.result);
-  assert.equal(line, linesOf([tick], n)[0]);
+  return { page, line: await page.evaluate(() => window.mcpiRun.result) };
+}
 
-  await search(page, n, line);
-  await done(page);
-  const ticks = await page.evaluate(() => Array.from(window.mcpiSearch.ticks));
-  assert.ok(ticks.includes(tick), `${clock} among the matches`);
-  for (let i = 1; i < ticks.length; ++i)
-    assert.ok(ticks[i - 1] < ticks[i], `in time order at ${i}`);
+const tickOf = (clock) => {
+  const [h, m, s, cs] = clock.split(/[:.]/).map(Number);
+  return ((h * 60 + m) * 60 + s) * 100 + cs;
+};
+
+// Lines made by ?clock= runs at the day's two ends and between, searched back: each clock among
+// the matches, which come in time order. The first is checked whole in the next test.
+const n = 1000;
+const searches = new Map();
+test("a line made by a ?clock= run: that clock among the matches, in time order", async (t) => {
+  for (const clock of ["00:00:00.00", "12:34:56.78", "23:59:59.99"]) {
+    await t.test(clock, async () => {
+      const { page, line } = await runAt(clock, n);
+      assert.equal(line, linesOf([tickOf(clock)], n)[0]);
+      await search(page, n, line);
+      await done(page);
+      const ticks = await page.evaluate(() => Array.from(window.mcpiSearch.ticks));
+      assert.ok(ticks.includes(tickOf(clock)), `${clock} among the matches`);
+      for (let i = 1; i < ticks.length; ++i) {
+        assert.ok(ticks[i - 1] < ticks[i], `in time order at ${i}`);
+      }
+      if (searches.size === 0) searches.set(clock, { page, line, ticks });
+      else await finish(page, `found-${tickOf(clock)}`);
+    });
+  }
+});
+
+test("the matches: the day's ends as a brute force finds them, each a link that replays its run", async () => {
+  const clock = "00:00:00.00";
+  const { page, line, ticks } = searches.get(clock);
+  await page.bringToFront();
 
   // The first and last 30000 hundredths of the day, every one run by the conformance driver.
   for (const [first, end] of [
@@ -148,13 +170,19 @@ test("a line made by a ?clock= run: that clock found and replayed, the day's end
   );
   assert.equal(await page.$eval("#search-matches", (e) => e.tagName), "OL");
 
-  // Its link replays the run.
+  // Show more adds the next matches.
+  await page.click("#search-more");
+  const more = await page.$$eval("#search-matches a", (as) => as.map((a) => a.textContent));
+  assert.deepEqual(more, ticks.slice(0, Math.min(2000, ticks.length)).map(clockOf));
+
+  // The last link of the list replays its run.
+  const last = more[more.length - 1];
   await Promise.all([
     page.waitForNavigation(),
-    page.click(`#search-matches a[href="?clock=${clock}"]`),
+    page.click(`#search-matches a[href="?clock=${last}"]`),
   ]);
   await page.waitForFunction(() => document.body.dataset.promptWritten);
-  assert.equal(await page.$eval("#seed", (e) => e.value), clock);
+  assert.equal(await page.$eval("#seed", (e) => e.value), last);
   await page.keyboard.type(`${n}`);
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.shown);
@@ -215,15 +243,16 @@ test("progress: the bar moves, a quarter of the day is announced; Cancel ends th
   assert.match(await page.$eval("#search-percent", (e) => e.textContent), /^\d+ %$/);
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   const busy = await cpuOver(browser, 1000);
-  assert.ok(busy > 1, `the workers search on ${cores} processors: ${busy} s of CPU in 1 s`);
+  assert.ok(busy > 2, `the workers search on ${cores} processors: ${busy} s of CPU in 1 s`);
 
   await page.click("#search-cancel");
   assert.equal(await searchState(page), "cancelled");
   assert.match(await statusText(page), /^Cancelled after \d+ % of the day\.$/);
   const stopped = await page.$eval("#search-progress", (e) => e.value);
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  // The browser's own work after the workers end (their memory freed) is a small part of theirs.
   const idle = await cpuOver(browser, 1000);
-  assert.ok(idle < 0.5, `the workers have ended: ${idle} s of CPU in 1 s`);
+  assert.ok(idle < busy / 4, `the workers have ended: ${idle} s of CPU in 1 s, ${busy} s before`);
   assert.equal(await page.$eval("#search-progress", (e) => e.value), stopped);
   assert.equal(await page.$eval("#search-cancel", (e) => e.getAttribute("aria-disabled")), "true");
   await finish(page, "cancelled");
