@@ -1,4 +1,4 @@
-#include "platform/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -55,7 +55,7 @@
 #include <span>
 
 #include "platform/platform.hpp"
-#include "platform/terminal_text.hpp"
+#include "platform/posix/terminal_text.hpp"
 
 namespace mcpi {
 
