@@ -7,7 +7,6 @@
 // whose run prints a given line.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -17,67 +16,14 @@
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
+#include "estimator/clock_search.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
-#include "real/decimal_text.hpp"
 #include "runtime/int_input.hpp"
 
 using namespace mcpi;
-
-namespace {
-
-// The ticks of a day: hundredths of a second from 00:00:00.00 (0) to 23:59:59.99.
-constexpr std::int32_t ticks_per_day = 8'640'000;
-
-std::uint32_t seed_of_tick(std::int32_t tick) {
-  const auto part = [&](std::int32_t unit, std::int32_t count) {
-    return static_cast<std::uint8_t>(tick / unit % count);
-  };
-  return seed_from_time(part(360'000, 24), part(6'000, 60), part(100, 60), part(1, 100));
-}
-
-// The hit counts whose N-point estimate has the digits of `estimate`: a run of hits h prints
-// them exactly when h lies in [low, high]; none when low > high.
-struct ClockTarget {
-  std::int32_t points;
-  std::int32_t low;
-  std::int32_t high;
-};
-
-std::optional<ClockTarget> clock_target(std::int32_t points, std::string_view result) {
-  if (points < 1) return std::nullopt;
-  if (result.starts_with("PI=")) result.remove_prefix(3);
-  while (result.starts_with(' '))
-    result.remove_prefix(1);
-  const auto text_of = [&](std::int32_t hits) {
-    return format_fixed(estimate_of(hits, points), estimate_decimals);
-  };
-  double value = 0;
-  for (char c : result) {
-    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-  }
-  const std::int64_t guess = static_cast<std::int64_t>(value / 1e11 * points / 4);
-  std::optional<ClockTarget> target;
-  for (std::int64_t h = std::max<std::int64_t>(0, guess - 2);
-       h <= std::min<std::int64_t>(points, guess + 2); ++h) {
-    if (text_of(static_cast<std::int32_t>(h)).view() != result) continue;
-    if (!target) target = ClockTarget{points, static_cast<std::int32_t>(h), 0};
-    target->high = static_cast<std::int32_t>(h);
-  }
-  return target;
-}
-
-template <class Found>
-void search_clock(const ClockTarget& target, std::int32_t first, std::int32_t last, Found&& found) {
-  for (std::int32_t tick = first; tick <= last; ++tick) {
-    const std::int32_t hits = count_hits(seed_of_tick(tick), target.points).hits;
-    if (hits >= target.low && hits <= target.high) found(tick);
-  }
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -139,15 +85,16 @@ EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_hits(std::uint32_t seed, std::int32_t
 }
 
 /*----------------------------------------------------------------------------------------------
-| The search of one slice of the day, ticks first .. last (hundredths of a second from
-| 00:00:00.00; first > last searches none): every time whose run of N points prints the line
-| `result` (the estimate, or the whole line "PI=  d.ddddddddddd"). N is the text `points`, read
-| as the dialogue reads its number. Returns the number of times found, the first `capacity` of
-| them into found[] in time order; -1 when N is not a whole number from 1 to 2147483647, -2
-| when no run of N points prints the line.
+| The search of one slice of the day, the ticks (hundredths of a second from 00:00:00.00) from
+| first up to but not including end, 0 <= first <= end <= 8,640,000 (first = end searches
+| none): every time whose run of N points prints the line `result` (the estimate as printed,
+| or the whole line "PI=  d.ddddddddddd"). N is the text `points`, read as the dialogue reads
+| its number. Returns the number of times found, the first `capacity` of them into found[] in
+| time order; -1 when N is not a whole number from 1 to 2147483647, -2 when no run of N points
+| prints the line, -3 for a slice outside the day.
 *----------------------------------------------------------------------------------------------*/
 EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_find_clock(const char* points, const char* result,
-                                                      std::int32_t first, std::int32_t last,
+                                                      std::int32_t first, std::int32_t end,
                                                       std::int32_t* found, std::int32_t capacity) {
   const std::size_t length = std::strlen(points);
   if (length < 1 || length > int_token_capacity) return -1;
@@ -156,12 +103,12 @@ EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_find_clock(const char* points, const 
   if (!n || *n < 1) return -1;
   const std::optional<ClockTarget> target = clock_target(*n, result);
   if (!target) return -2;
+  if (first < 0 || first > end || end > ticks_per_day) return -3;
   std::int32_t count = 0;
-  search_clock(*target, std::max(first, 0), std::min(last, ticks_per_day - 1),
-               [&](std::int32_t tick) {
-                 if (count < capacity) found[count] = tick;
-                 ++count;
-               });
+  search_clock(*target, first, end, [&](std::int32_t tick, std::int32_t) {
+    if (count < capacity) found[count] = tick;
+    ++count;
+  });
   return count;
 }
 

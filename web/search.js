@@ -111,7 +111,7 @@ class ClockSearch {
       return at;
     };
     const [nAt, lineAt] = [text(n), text(line)];
-    const verdict = h._mcpi_web_find_clock(nAt, lineAt, 0, -1, 0, 0);
+    const verdict = h._mcpi_web_find_clock(nAt, lineAt, 0, 0, 0, 0);
     h._free(nAt);
     h._free(lineAt);
     return Math.min(verdict, 0);
@@ -153,15 +153,15 @@ class ClockSearch {
     }
     search.nextSlice += 1;
     const first = index * ClockSearch.sliceTicks;
-    const last = Math.min(first + ClockSearch.sliceTicks, ClockSearch.ticksPerDay) - 1;
-    worker.postMessage({ index, n: search.n, line: search.line, first, last });
+    const end = Math.min(first + ClockSearch.sliceTicks, ClockSearch.ticksPerDay);
+    worker.postMessage({ index, n: search.n, line: search.line, first, end });
   }
 
   // A slice searched: its matches, the progress, and the end of the search with the last one.
-  slice(search, { index, first, last, ticks }) {
+  slice(search, { index, first, end, ticks }) {
     if (!ticks) return;
     search.slices[index] = ticks;
-    search.searched += last - first + 1;
+    search.searched += end - first;
     search.found += ticks.length;
     this.e.progress.value = search.searched;
     const percent = Math.floor((100 * search.searched) / ClockSearch.ticksPerDay);
