@@ -1,9 +1,9 @@
 // How long the page's "When was this run?" panel takes to search the whole day, in headless
 // Chromium and Firefox, the page served on 127.0.0.1: for N = 1000 with 1, 2, 4, 8 and all the
 // processors' workers (navigator.hardwareConcurrency set before the page loads), and for
-// N = 1000000 with all. Prints for each search the seconds from Search to the list, and the
-// longest the page's own thread was kept from its event loop meanwhile (a message posted to
-// itself every millisecond or so; in Chromium also the longest long task it reports).
+// N = 1000000 with all. Prints for each search the matches, the seconds from Search to the
+// list, and the longest the page's own thread was kept from its event loop meanwhile (a timer
+// of 1 ms set again each time it fires; in Chromium also the longest long task it reports).
 //
 //   node web_search.mjs PAGE_DIR [RUNS]
 import { browsers, launch, serve } from "./browser.mjs";
@@ -24,6 +24,7 @@ for (const name of browsers) {
     const seconds = [];
     const stalls = [];
     const tasks = [];
+    let found = 0;
     for (let i = 0; i < runs; ++i) {
       const page = await browser.newPage();
       await page.evaluateOnNewDocument((k) => {
@@ -46,7 +47,8 @@ for (const name of browsers) {
         channel.port2.postMessage(0);
         if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
           new PerformanceObserver((list) => {
-            for (const entry of list.getEntries()) watch.task = Math.max(watch.task, entry.duration);
+            for (const entry of list.getEntries())
+              watch.task = Math.max(watch.task, entry.duration);
           }).observe({ type: "longtask" });
         }
       });
@@ -59,14 +61,15 @@ for (const name of browsers) {
       seconds.push((Date.now() - started) / 1000);
       const watch = await page.evaluate(() => {
         window.benchWatch.on = false;
-        return window.benchWatch;
+        return { ...window.benchWatch, found: window.mcpiSearch.ticks.length };
       });
+      found = watch.found;
       stalls.push(watch.stall);
       tasks.push(watch.task);
       await page.close();
     }
     console.log(
-      `${name}: N = ${n}, ${workers} workers: ${median(seconds).toFixed(2)} s (${seconds.map((s) => s.toFixed(2)).join(", ")}); ` +
+      `${name}: N = ${n}, ${workers} workers, ${found} found: ${median(seconds).toFixed(2)} s (${seconds.map((s) => s.toFixed(2)).join(", ")}); ` +
         `longest stall ${Math.max(...stalls).toFixed(0)} ms` +
         (name === "chromium" ? `, longest task ${Math.max(...tasks).toFixed(0)} ms` : ""),
     );
