@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/script_record.hpp"
+#include "cli/script_run.hpp"
 #include "platform/command_text.hpp"
 
 namespace mcpi {
@@ -93,7 +95,9 @@ class DaySearch {
   void search_slice(std::int32_t slice) {
     std::vector<Match> matches;
     search_clock(target_, slice * slice_ticks, (slice + 1) * slice_ticks,
-                 [&](std::int32_t tick, std::int32_t hits) { matches.push_back({tick, hits}); });
+                 [&](std::int32_t tick, std::int32_t hits) {
+                   matches.push_back({tick, hits});
+                 });
     const std::lock_guard lock(mutex_);
     Slice& record = found_[static_cast<std::size_t>(slice)];
     record.matches = std::move(matches);
@@ -114,82 +118,33 @@ class DaySearch {
   std::int32_t slices_done_ = 0;
 };
 
-// The output through stdio: the first failed write is remembered with its errno, and nothing
-// more is written after it.
+// The matches as records of clock_fields, through stdio.
 class MatchWriter {
  public:
-  MatchWriter(std::FILE* file, const ClockSearchRequest& request)
-      : file_(file), request_(request) {}
+  MatchWriter(std::FILE* file, const ClockSearchRequest& request) : out_(file), request_(request) {}
 
-  void header() {
-    if (request_.format == OutputFormat::csv) put("clock,seed,points,hits,estimate\n");
-  }
+  void header() { write_header(out_, request_.format, clock_fields); }
 
   void match(const Match& match) {
-    const TimeOfDay t = time_of_tick(match.tick);
-    std::array<char, 16> clock{};
-    std::snprintf(clock.data(), clock.size(), "%02u:%02u:%02u.%02u", unsigned{t.hours},
-                  unsigned{t.minutes}, unsigned{t.seconds}, unsigned{t.hundredths});
-    const std::string_view clock_text(clock.data(), 11);
-    switch (request_.format) {
-      case OutputFormat::text:
-        put(clock_text);
-        break;
-      case OutputFormat::json:
-        put("{\"clock\":\"");
-        put(clock_text);
-        put("\",\"seed\":");
-        put(seed_of_tick(match.tick));
-        put(",\"points\":");
-        put(request_.target.points);
-        put(",\"hits\":");
-        put(match.hits);
-        put(",\"estimate\":");
-        put(request_.target.result());
-        put("}");
-        break;
-      case OutputFormat::csv:
-        put(clock_text);
-        put(",");
-        put(seed_of_tick(match.tick));
-        put(",");
-        put(request_.target.points);
-        put(",");
-        put(match.hits);
-        put(",");
-        put(request_.target.result());
-        break;
-    }
-    put("\n");
+    const ClockTarget& target = request_.target;
+    write_record(
+        out_, request_.format, clock_fields,
+        {FieldValue::number(std::int64_t{seed_of_tick(match.tick)}),
+         clock_field(time_of_tick(match.tick)), FieldValue::number(std::int64_t{target.points}),
+         FieldValue::number(std::int64_t{match.hits}), FieldValue::number(target.result())});
+    failed_ = failed_ || out_.failed();
   }
 
-  bool failed() const { return error_ != 0; }
-
-  // Hands the waiting bytes on; the errno of the first failure, 0 when every byte went out.
-  int finish() {
-    if (error_ == 0) {
-      errno = 0;
-      if (std::fflush(file_) != 0 || std::ferror(file_) != 0) fail();
-    }
-    return error_;
-  }
+  bool failed() const { return failed_; }
+  // Hands the waiting bytes on.
+  void flush() { failed_ = out_.finish() != 0; }
+  // The errno of the first failure, 0 when every byte went out.
+  int finish() { return out_.finish(); }
 
  private:
-  void put(std::string_view text) {
-    if (error_ != 0) return;
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
-  }
-  void put(std::int64_t value) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-    put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.begin())));
-  }
-  void fail() { error_ = errno != 0 ? errno : EIO; }
-
-  std::FILE* file_;
+  ScriptOutput out_;
   const ClockSearchRequest& request_;
-  int error_ = 0;
+  bool failed_ = false;
 };
 
 // The progress line on standard error: a bar, the share done and the time left, drawn over
@@ -219,10 +174,10 @@ class ProgressLine {
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const auto left = static_cast<long long>(
-          seconds * static_cast<double>(ticks_per_day - ticks_done) /
-              static_cast<double>(ticks_done) +
-          0.5);
+      const auto left =
+          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                                     static_cast<double>(ticks_done) +
+                                 0.5);
       length = std::snprintf(numbers.data(), numbers.size(), time_left_format, percent, left);
     } else {
       length = std::snprintf(numbers.data(), numbers.size(), time_unknown_format, percent);
@@ -246,10 +201,10 @@ class ProgressLine {
   void summary(std::int64_t matches, Clock::duration elapsed) {
     if (!shown_) return;
     std::array<char, 128> line{};
-    const int length = std::snprintf(
-        line.data(), line.size(), summary_format, static_cast<long long>(matches), ticks_per_day,
-        100.0 * static_cast<double>(matches) / ticks_per_day,
-        std::chrono::duration<double>(elapsed).count());
+    const int length =
+        std::snprintf(line.data(), line.size(), summary_format, static_cast<long long>(matches),
+                      ticks_per_day, 100.0 * static_cast<double>(matches) / ticks_per_day,
+                      std::chrono::duration<double>(elapsed).count());
     if (length > 0) put(std::string_view(line.data(), static_cast<std::size_t>(length)));
   }
 
@@ -276,6 +231,15 @@ std::vector<std::thread> start_threads(DaySearch& search, std::int32_t jobs) {
   return threads;
 }
 
+// The status of a search whose output failed, with its message.
+int report_write_error(std::FILE* error, int failure) {
+  // strerror's buffer is safe here: the threads that count have ended.
+  static_cast<void>(write_command_text(error, write_error_label));
+  static_cast<void>(write_command_text(error, std::strerror(failure)));  // NOLINT
+  static_cast<void>(write_command_text(error, "\n"));
+  return 2;
+}
+
 }  // namespace
 
 int run_clock_search(const ClockSearchRequest& request, std::FILE* out, std::FILE* error) {
@@ -300,16 +264,23 @@ int run_clock_search(const ClockSearchRequest& request, std::FILE* out, std::FIL
     } else {
       search.wait_for(written, next_draw);
     }
+    bool wrote = false;
     for (const std::int32_t end = search.searched_from(written); written < end; ++written) {
       const std::vector<Match> found = search.take(written);
+      if (found.empty()) continue;
+      // Standard output may be the same terminal: the progress line goes first, and comes
+      // back below what was written.
+      if (!wrote) progress.erase();
+      wrote = true;
       for (const Match& match : found)
         writer.match(match);
       matches += static_cast<std::int64_t>(found.size());
     }
+    if (wrote && request.progress) writer.flush();
     const Clock::time_point now = Clock::now();
-    if (now >= next_draw) {
+    if (now >= next_draw || wrote) {
       progress.draw(search.ticks_done(), now - start);
-      next_draw = now + redraw_interval;
+      if (now >= next_draw) next_draw = now + redraw_interval;
     }
   }
   search.stop();
@@ -317,13 +288,7 @@ int run_clock_search(const ClockSearchRequest& request, std::FILE* out, std::FIL
     thread.join();
   const int failure = writer.finish();
   progress.erase();
-  if (failure != 0) {
-    // strerror's buffer is safe here: the threads that count have ended.
-    static_cast<void>(write_command_text(error, write_error_label));
-    static_cast<void>(write_command_text(error, std::strerror(failure)));  // NOLINT
-    static_cast<void>(write_command_text(error, "\n"));
-    return 2;
-  }
+  if (failure != 0) return report_write_error(error, failure);
   progress.summary(matches, Clock::now() - start);
   return matches > 0 ? 0 : 1;
 }

@@ -3,10 +3,12 @@
 // a terminal a progress line on standard error, erased at the end, then a summary.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "cli/command_line.hpp"
+#include "cli/script_record.hpp"
 #include "estimator/clock_search.hpp"
 
 namespace mcpi {
@@ -17,6 +19,16 @@ struct ClockSearchRequest {
   std::int32_t jobs = 1;  // threads that count, 1 or more
   bool progress = false;  // draw the progress line and the summary on standard error
 };
+
+// The fields of a match, those of a run's result that it has, in their order: the seed, the
+// time of day it is made from, N, the hits and the estimate. The text format writes the time.
+inline constexpr std::array<FieldSpec, 5> clock_fields = {{
+    {"seed", false},
+    {"clock", true},
+    {"points", false},
+    {"hits", false},
+    {"estimate", false},
+}};
 
 // The ticks of one slice of the day: the day is searched a slice at a time, each slice by one
 // thread, and its matches are written once every slice before it is.
