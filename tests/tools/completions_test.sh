@@ -30,7 +30,9 @@ fish -n "$share/fish/vendor_completions.d/mcpi.fish" || fail "fish -n refuses mc
 cases='mcpi --se|--seed= --series=
 mcpi --see|--seed=
 mcpi --p|--points=
-mcpi -n 5 --f|--format=
+mcpi -n 5 --f|--find-clock= --format=
+mcpi -n 5 --fo|--format=
+mcpi -n 5 --find-clock=4.00000000000 --j|--jobs=
 mcpi --format =|csv json text
 mcpi --format = j|json
 mcpi --format |csv json text
