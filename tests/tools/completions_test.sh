@@ -41,7 +41,7 @@ mcpi -n 5 --format c|csv
 mcpi --seed |
 mcpi --seed -|
 mcpi --points =|
-mcpi --|--clock= --format= --help --points= --seed= --series= --version
+mcpi --|--clock= --find-clock= --format= --help --jobs= --points= --quiet --seed= --series= --version
 mcpi --x|'
 
 # shellcheck disable=SC2016 # expanded by the inner bash
@@ -93,7 +93,7 @@ EOF
   [ "$wrong" -eq 0 ] || fail "$shell completion"
 }
 
-all_long_options='--clock --format --help --points --seed --series --version'
+all_long_options='--clock --find-clock --format --help --jobs --points --quiet --seed --series --version'
 zsh_cases="mcpi --se|--seed --series
 mcpi --format=|csv json text
 mcpi --seed -|
