@@ -62,16 +62,16 @@ done
 # (c) Static analysis. clang-tidy reads the compile commands of the release build.
 stage "clang-tidy"
 if [ ! -f "$release"/compile_commands.json ]; then
-  cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMCPI_WARNINGS_AS_ERRORS=ON >/dev/null
 fi
 # The Win32 layer is compiled and tested by the cross-windows workflow, the browser layer and
 # the web program by the web workflow; this build has no Windows or emscripten headers for them.
 # The prefix table (src/estimator/prefix_table.cpp) is 1.9 MB of numbers written by
 # tools/mcpi_prefix_table.cpp, which is checked here; the exhaustive sweep compares the two, and
 # clang-tidy would spend most of this stage walking its literals.
-web_only=(src/platform/browser_platform.cpp web/mcpi_web.cpp)
-sources=$(find src tools -name '*.cpp' ! -name 'win32_*' ! -name browser_platform.cpp \
-  ! -name mcpi_web.cpp ! -name prefix_table.cpp | sort)
+web_only=(src/platform/browser/ web/mcpi_web.cpp)
+sources=$(find src tools -name '*.cpp' ! -path 'src/platform/win32/*' ! -path 'src/platform/browser/*' \
+  ! -name prefix_table.cpp | sort)
 # With pipefail the pipeline fails exactly when a clang-tidy run does; the filter only drops
 # the per-file count of warnings in system headers.
 if echo "$sources" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$release" --quiet 2>&1 |

@@ -19,14 +19,20 @@ for (const name of browsers) {
     const page = await context.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => document.body.dataset.promptPainted);
-    const times = await page.evaluate(() => [document.body.dataset.promptWritten,
-                                             document.body.dataset.promptPainted]);
+    const times = await page.evaluate(() => [
+      document.body.dataset.promptWritten,
+      document.body.dataset.promptPainted,
+    ]);
     written.push(Number(times[0]));
     painted.push(Number(times[1]));
     await context.close();
   }
   await browser.close();
-  console.log(`${name}: prompt written: median ${median(written).toFixed(1)} ms, slowest ${Math.max(...written).toFixed(1)} ms`);
-  console.log(`${name}: prompt painted: median ${median(painted).toFixed(1)} ms, slowest ${Math.max(...painted).toFixed(1)} ms (${runs} loads)`);
+  console.log(
+    `${name}: prompt written: median ${median(written).toFixed(1)} ms, slowest ${Math.max(...written).toFixed(1)} ms`,
+  );
+  console.log(
+    `${name}: prompt painted: median ${median(painted).toFixed(1)} ms, slowest ${Math.max(...painted).toFixed(1)} ms (${runs} loads)`,
+  );
 }
 server.close();

@@ -19,7 +19,7 @@
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
 #include "estimator/sampling_loop.hpp"
-#include "platform/memory_platform.hpp"
+#include "memory_platform.hpp"
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
 #include "runtime/int_input.hpp"

@@ -13,13 +13,16 @@ mkdirSync(pageDir, { recursive: true });
 for (const file of files) copyFileSync(path.join(sourceDir, file), path.join(pageDir, file));
 copyFileSync(path.join(programDir, "mcpi.js"), path.join(pageDir, "mcpi.js"));
 const wasm = readFileSync(path.join(programDir, "mcpi.wasm")).toString("base64");
-writeFileSync(path.join(pageDir, "mcpi-wasm.js"),
-              `// The page's program, mcpi.wasm, in base64.\nvar mcpiWasm = "${wasm}";\n`);
+writeFileSync(
+  path.join(pageDir, "mcpi-wasm.js"),
+  `// The page's program, mcpi.wasm, in base64.\nvar mcpiWasm = "${wasm}";\n`,
+);
 
 const cached = [...files, "mcpi.js", "mcpi-wasm.js"].sort();
 const digest = createHash("sha256");
-for (const file of cached) digest.update(`${file}\0`).update(readFileSync(path.join(pageDir, file)));
+for (const file of cached)
+  digest.update(`${file}\0`).update(readFileSync(path.join(pageDir, file)));
 const worker = readFileSync(path.join(sourceDir, "sw.js"), "utf8")
   .replace("@CACHE@", `mcpi-${digest.digest("hex").slice(0, 16)}`)
-  .replace("@FILES@", JSON.stringify(["./", ...cached]));
+  .replace('"@FILES@"', JSON.stringify(["./", ...cached]));
 writeFileSync(path.join(pageDir, "sw.js"), worker);

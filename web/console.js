@@ -5,10 +5,11 @@
 // being typed is a real text field, so that every way of typing reaches it: keys, IME
 // composition, on-screen keyboards, voice input, paste; a screen reader hands it the keys. Enter
 // ends the line and echoes it to the log, however the keyboard sends it: as the key, as a line
-// break inserted, or as the field's form submitted. Ctrl-Z types the end-of-text character (shown as ␚ while typed, ^Z once entered). Ctrl-C
-// copies when text in the console is selected and is the keyboard break otherwise; Ctrl-Shift-C
-// always copies.
+// break inserted, or as the field's form submitted. Ctrl-Z types the end-of-text character
+// (shown as ␚ while typed, ^Z once entered). Ctrl-C copies when text in the console is selected
+// and is the keyboard break otherwise; Ctrl-Shift-C always copies.
 "use strict";
+/* exported Terminal, endOfText */
 
 const endOfText = "\x1a";
 const endOfTextTyped = "\u241a";
@@ -38,13 +39,13 @@ class Terminal {
   // Empties the screen and forgets every line, for a new run.
   reset() {
     this.output.textContent = "";
-    this.pending = "";   // written by the program, not yet in the log
-    this.lines = [];     // typed lines the program has not read, each ending in "\r\n"
-    this.rest = "";      // the part of a line that did not fit the last read
-    this.waiter = null;  // resolves the read that waits for a line
+    this.pending = ""; // written by the program, not yet in the log
+    this.lines = []; // typed lines the program has not read, each ending in "\r\n"
+    this.rest = ""; // the part of a line that did not fit the last read
+    this.waiter = null; // resolves the read that waits for a line
     this.catching = false;
     this.breakPending = false;
-    this.open = true;    // false once the run has ended: typing is ignored
+    this.open = true; // false once the run has ended: typing is ignored
     this.field.readOnly = false;
     this.field.value = "";
     this.fit();
@@ -70,7 +71,9 @@ class Terminal {
     const text = this.pending;
     this.pending = "";
     const parts = document.createDocumentFragment();
-    for (const [i, part] of text.split(/([\u0400-\u04ff](?:[\u0400-\u04ff ]*[\u0400-\u04ff])?)/).entries()) {
+    for (const [i, part] of text
+      .split(/([\u0400-\u04ff](?:[\u0400-\u04ff ]*[\u0400-\u04ff])?)/)
+      .entries()) {
       if (part === "") continue;
       if (i % 2 === 0) {
         parts.append(part);
@@ -129,14 +132,21 @@ class Terminal {
   // Ctrl-C and Ctrl-Z, by the key's letter or, where the layout gives another letter (a Russian
   // one, say), by its place on the keyboard. Cmd-C on a Mac is the browser's copy.
   key(event) {
-    if (event.isComposing) return;  // the key belongs to the IME's composition
-    if (event.key === "Enter" && event.target === this.field && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    if (event.isComposing) return; // the key belongs to the IME's composition
+    if (
+      event.key === "Enter" &&
+      event.target === this.field &&
+      !event.ctrlKey &&
+      !event.altKey &&
+      !event.metaKey
+    ) {
       event.preventDefault();
       this.enter();
       return;
     }
     if (!event.ctrlKey || event.altKey || event.metaKey) return;
-    const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase()
+    const letter = /^[a-z]$/i.test(event.key)
+      ? event.key.toLowerCase()
       : { KeyC: "c", KeyZ: "z" }[event.code];
     const inConsole = this.element.contains(document.activeElement);
     if (letter === "c" && (event.shiftKey || this.selection() !== "")) {
@@ -147,7 +157,7 @@ class Terminal {
     } else if (letter === "z" && !event.shiftKey && inConsole) {
       this.insert(endOfText);
     } else {
-      return;  // the browser's own shortcuts
+      return; // the browser's own shortcuts
     }
     event.preventDefault();
   }
@@ -176,8 +186,12 @@ class Terminal {
     if (!this.open) return;
     const field = this.field;
     const shown = text.replaceAll(endOfText, endOfTextTyped);
-    field.setRangeText(shown, field.selectionStart ?? field.value.length,
-                       field.selectionEnd ?? field.value.length, "end");
+    field.setRangeText(
+      shown,
+      field.selectionStart ?? field.value.length,
+      field.selectionEnd ?? field.value.length,
+      "end",
+    );
     this.fit();
   }
 
@@ -185,7 +199,9 @@ class Terminal {
     if (!this.open) return;
     // One Enter may come as a key and as the form's submit too; it ends one line.
     this.entered = true;
-    setTimeout(() => { this.entered = false; });
+    setTimeout(() => {
+      this.entered = false;
+    });
     const line = this.field.value.replaceAll(endOfTextTyped, endOfText);
     this.field.value = "";
     this.fit();

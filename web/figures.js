@@ -2,6 +2,7 @@
 // 4 hits(n) / n against n on a log axis, with a line at pi. Each canvas fills the width of its
 // box and draws at the screen's pixel density; coordinates below are CSS pixels.
 "use strict";
+/* exported figureColours, drawPoints, drawEstimate, estimateRange */
 
 // The colours of the pictures, as the style sheet sets them for the colour scheme in force.
 function figureColours() {
@@ -24,7 +25,14 @@ function fitCanvas(canvas) {
   canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
   canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
   const g = canvas.getContext("2d");
-  g.setTransform(canvas.width / canvas.clientWidth, 0, 0, canvas.height / canvas.clientHeight, 0, 0);
+  g.setTransform(
+    canvas.width / canvas.clientWidth,
+    0,
+    0,
+    canvas.height / canvas.clientHeight,
+    0,
+    0,
+  );
   return { g, width: canvas.clientWidth, height: canvas.clientHeight };
 }
 
@@ -41,8 +49,10 @@ function pointsGeometry(width, height) {
     side,
     // The top left corner of the point's square.
     corner(xSeed, ySeed) {
-      return [margin + Math.floor((xSeed / 2 ** 32) * side),
-              margin + side - 2 - Math.floor((ySeed / 2 ** 32) * side)];
+      return [
+        margin + Math.floor((xSeed / 2 ** 32) * side),
+        margin + side - 2 - Math.floor((ySeed / 2 ** 32) * side),
+      ];
     },
   };
 }
@@ -81,14 +91,16 @@ function estimateRange(samples, n) {
   // An estimate lies in [0, 4]; the range ends a little beyond, so that none lies on the frame.
   const low = Math.max(-0.1, Math.PI - 1.1 * spread);
   const high = Math.min(4.1, Math.PI + 1.1 * spread);
-  const outside = samples.filter((s) => (4 * s.hits) / s.n > high || (4 * s.hits) / s.n < low).length;
+  const outside = samples.filter(
+    (s) => (4 * s.hits) / s.n > high || (4 * s.hits) / s.n < low,
+  ).length;
   return { low, high, outside, digits: high - low < 0.1 ? 3 : 2 };
 }
 
 // The estimate plot for samples [{n, hits}] of a run of n points, in a box of width x height.
 function estimateGeometry(width, height, samples, n) {
   const left = 52;
-  const right = 24;  // room for the last decade's label and the label of pi
+  const right = 24; // room for the last decade's label and the label of pi
   const top = 12;
   const bottom = 30;
   const plotWidth = width - left - right;
@@ -96,7 +108,13 @@ function estimateGeometry(width, height, samples, n) {
   const { low, high, digits } = estimateRange(samples, n);
   const logN = Math.log(n);
   return {
-    left, top, width: plotWidth, height: plotHeight, low, high, digits,
+    left,
+    top,
+    width: plotWidth,
+    height: plotHeight,
+    low,
+    high,
+    digits,
     x(count) {
       return left + (logN > 0 ? (Math.log(count) / logN) * plotWidth : plotWidth / 2);
     },
@@ -124,7 +142,10 @@ function curveInRange(samples, geometry) {
     // The part t in [from, to] of the step lies in the range.
     let from = 0;
     let to = 1;
-    for (const [bound, above] of [[low, false], [high, true]]) {
+    for (const [bound, above] of [
+      [low, false],
+      [high, true],
+    ]) {
       const beyond = (v) => (above ? v > bound : v < bound);
       if (beyond(v0) && beyond(v1)) {
         from = 1;
@@ -175,7 +196,11 @@ function drawEstimate(canvas, samples, n, colours) {
     g.lineTo(x, top + height);
     g.stroke();
     if (k % every === 0) {
-      g.fillText(decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`, x, top + height + 6);
+      g.fillText(
+        decade < 1e4 ? String(decade) : `1e${Math.round(Math.log10(decade))}`,
+        x,
+        top + height + 6,
+      );
     }
   }
   g.textAlign = "right";

@@ -2,9 +2,11 @@
 // estimate. The run's seed, N and hit count come from the instance that runs the program; the
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
+/* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate,
+   estimateRange *
 
 (() => {
-  const maxPoints = 20000;  // the most points the picture shows
+  const maxPoints = 20000; // the most points the picture shows
   const curveSamples = 300; // this many n on the running estimate, as mcpi --series=300 gives
 
   const byId = (id) => document.getElementById(id);
@@ -19,16 +21,21 @@
   // A plain message in the console in place of the program, which cannot run.
   const fail = (message) => window.mcpiCannotRun(message);
 
-  if (window.mcpiFailed.length > 0) return;  // the page's first script has said which file
+  if (window.mcpiFailed.length > 0) return; // the page's first script has said which file
   if (typeof WebAssembly !== "object" || typeof WebAssembly.compile !== "function") {
-    fail("This browser cannot run the program: it has no WebAssembly. Open the page in a browser that has it.");
+    fail(
+      "This browser cannot run the program: it has no WebAssembly. Open the page in a browser that has it.",
+    );
     return;
   }
 
   // The module is compiled once; every instance is made from it.
   const compiled = WebAssembly.compile(decodeBase64(mcpiWasm));
-  compiled.catch((error) => fail(
-    `The program cannot run where the page was opened: ${error.message.replace(/\.+$/, "")}. Serve the page's folder from a web server, or open it in another browser.`));
+  compiled.catch((error) =>
+    fail(
+      `The program cannot run where the page was opened: ${error.message.replace(/\.+$/, "")}. Serve the page's folder from a web server, or open it in another browser.`,
+    ),
+  );
 
   function decodeBase64(text) {
     if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
@@ -59,15 +66,22 @@
     return helpers;
   }
 
-  const terminal = new Terminal({ element: byId("console"), output: byId("output"),
-                                  form: byId("line-form"), field: byId("line") });
+  const terminal = new Terminal({
+    element: byId("console"),
+    output: byId("output"),
+    form: byId("line-form"),
+    field: byId("line"),
+  });
   let current = null;
 
   // The first run may take its seed from the page's address: ?seed=S or ?clock=HH:MM:SS.hh, read
   // as the program reads --seed and --clock.
   const query = new URLSearchParams(location.search);
-  let linked = query.has("seed") ? ["seed", query.get("seed")]
-    : query.has("clock") ? ["clock", query.get("clock")] : null;
+  let linked = query.has("seed")
+    ? ["seed", query.get("seed")]
+    : query.has("clock")
+      ? ["clock", query.get("clock")]
+      : null;
   if (linked) field.value = linked[1];
 
   // Starts a run of the program with the command line of the Seed field.
@@ -82,8 +96,15 @@
     copyButton.hidden = true;
     byId("figures").hidden = true;
     redraw = () => {};
-    const run = { module: {}, arguments: [], clockText: null, seed: null, output: "", sinceRead: "",
-                  shown: false };
+    const run = {
+      module: {},
+      arguments: [],
+      clockText: null,
+      seed: null,
+      output: "",
+      sinceRead: "",
+      shown: false,
+    };
     current = run;
     document.body.dataset.runs = String(Number(document.body.dataset.runs ?? 0) + 1);
 
@@ -95,9 +116,10 @@
     let valid = true;
     if (value !== "") {
       const args = [`--${option}=${value}`];
-      valid = (await takesCommandLine(args));
+      valid = await takesCommandLine(args);
       if (run !== current) return;
-      if (valid) Object.assign(run, { arguments: args, clockText: option === "clock" ? value : null });
+      if (valid)
+        Object.assign(run, { arguments: args, clockText: option === "clock" ? value : null });
     }
     markSeed(valid, value);
 
@@ -203,12 +225,19 @@
     const done = document.execCommand("copy");
     document.removeEventListener("copy", fill);
     if (done) return Promise.resolve();
-    return navigator.clipboard ? navigator.clipboard.writeText(text) : Promise.reject(new Error("no clipboard"));
+    return navigator.clipboard
+      ? navigator.clipboard.writeText(text)
+      : Promise.reject(new Error("no clipboard"));
   }
 
   function browserClock() {
     const now = new Date();
-    return [now.getHours(), now.getMinutes(), now.getSeconds(), Math.floor(now.getMilliseconds() / 10)];
+    return [
+      now.getHours(),
+      now.getMinutes(),
+      now.getSeconds(),
+      Math.floor(now.getMilliseconds() / 10),
+    ];
   }
 
   function clockText([h, m, s, cs]) {
@@ -235,10 +264,14 @@
   matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => redraw());
   matchMedia("(forced-colors: active)").addEventListener("change", () => redraw());
   const watchDensity = () => {
-    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
-      redraw();
-      watchDensity();
-    }, { once: true });
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+      "change",
+      () => {
+        redraw();
+        watchDensity();
+      },
+      { once: true },
+    );
   };
   watchDensity();
 
@@ -269,27 +302,38 @@
     const pointsCanvas = byId("points");
     const estimateCanvas = byId("estimate");
     const insideShown = points.inside.reduce((total, v) => total + v, 0);
-    const shown = n > count ? `first ${count} of ${n} points` : count === 0 ? `no points (N = ${n})` : `${n} points`;
+    const shown =
+      n > count
+        ? `first ${count} of ${n} points`
+        : count === 0
+          ? `no points (N = ${n})`
+          : `${n} points`;
     byId("points-caption").textContent = shown;
-    pointsCanvas.setAttribute("aria-label",
-      `${shown}${count > 0 ? `, ${insideShown} inside or on the circle, ${count - insideShown} outside` : ""}`);
+    pointsCanvas.setAttribute(
+      "aria-label",
+      `${shown}${count > 0 ? `, ${insideShown} inside or on the circle, ${count - insideShown} outside` : ""}`,
+    );
     estimateCanvas.parentElement.hidden = samples.length === 0;
     if (samples.length > 0) {
       byId("estimate-caption").textContent =
         `4 · hits(n) / n for n from 1 to ${n}, at ${samples.length} values of n; seed ${seed}` +
         (run.clockText ? ` (clock ${run.clockText})` : "");
       const range = estimateRange(samples, n);
-      const cut = range.outside === 0 ? ""
-        : `; ${range.outside} of its ${samples.length} values lie outside the range shown, ` +
-          `${range.low.toFixed(range.digits)} to ${range.high.toFixed(range.digits)}, and are not drawn`;
-      estimateCanvas.setAttribute("aria-label",
-        `running estimate after ${n} points, ${hits} inside: ${result}${cut}`);
+      const cut =
+        range.outside === 0
+          ? ""
+          : `; ${range.outside} of its ${samples.length} values lie outside the range shown, ` +
+            `${range.low.toFixed(range.digits)} to ${range.high.toFixed(range.digits)}, and are not drawn`;
+      estimateCanvas.setAttribute(
+        "aria-label",
+        `running estimate after ${n} points, ${hits} inside: ${result}${cut}`,
+      );
     }
     byId("figures").hidden = false;
 
     let curve = null;
     redraw = () => {
-      if (pointsCanvas.clientWidth < 40) return;  // not laid out: nothing to draw on
+      if (pointsCanvas.clientWidth < 40) return; // not laid out: nothing to draw on
       const colours = figureColours();
       drawPoints(pointsCanvas, points, colours);
       if (samples.length > 0) curve = drawEstimate(estimateCanvas, samples, n, colours);
@@ -299,7 +343,12 @@
     // For tests and for anyone who wants the numbers behind the pictures. curvePixel is in the
     // canvas's own pixels.
     window.mcpiRun = {
-      seed, n, hits, result, points, samples,
+      seed,
+      n,
+      hits,
+      result,
+      points,
+      samples,
       curvePixel: (k, value) => {
         const scale = estimateCanvas.width / estimateCanvas.clientWidth;
         return [curve.x(k) * scale, curve.y(value) * scale];
@@ -310,13 +359,22 @@
 
   againButton.addEventListener("click", startRun);
   copyButton.addEventListener("click", () => {
-    copyText(runLink.href).then(() => { copied.textContent = "Link copied"; },
-                                () => { copied.textContent = "The browser did not allow copying: use the link."; });
+    copyText(runLink.href).then(
+      () => {
+        copied.textContent = "Link copied";
+      },
+      () => {
+        copied.textContent = "The browser did not allow copying: use the link.";
+      },
+    );
   });
   // The seed is set when the program starts: a new value starts a new run.
   field.addEventListener("change", startRun);
   // The phone's keys, which keep the caret (and the keyboard) in the line.
-  for (const [id, act] of [["key-break", () => terminal.interrupt()], ["key-eot", () => terminal.insert(endOfText)]]) {
+  for (const [id, act] of [
+    ["key-break", () => terminal.interrupt()],
+    ["key-eot", () => terminal.insert(endOfText)],
+  ]) {
     byId(id).addEventListener("pointerdown", (event) => event.preventDefault());
     byId(id).addEventListener("click", () => {
       act();
@@ -331,7 +389,9 @@
     manifest.rel = "manifest";
     manifest.href = "manifest.webmanifest";
     document.head.append(manifest);
-    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`offline worker: ${error.message}`));
+    navigator.serviceWorker
+      .register("sw.js")
+      .catch((error) => console.warn(`offline worker: ${error.message}`));
   }
 
   compiled.then(startRun, () => {});

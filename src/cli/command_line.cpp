@@ -27,12 +27,14 @@ const char* const help_text =
     "                           of at the seed made from the time of day\n"
     "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
     "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
-    "  -n, --points=N           estimate from N points, 1 to 2147483647 (the forms\n"
-    "                           below), without prompt, input or waiting for Enter\n"
+    "  -n, --points=N           estimate from N points, 1 to 2147483647, without\n"
+    "                           prompt, input or waiting for Enter; N is written as\n"
+    "                           below, but with no blanks: -n ' 1000' is refused\n"
     "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
     "                           default), json (one object) or csv (a header, a row)\n"
     "      --series=K           with --points: the running estimate at K values of\n"
-    "                           n, 1 to 10000, spread on a log scale from 1 to N\n"
+    "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
+    "                           N alone)\n"
     "  -h, --help               show this help and exit\n"
     "      --version            show the version and exit\n"
     "\n"
@@ -53,7 +55,8 @@ const char* const help_text =
     "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
     "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
     "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
-    "command line; Ctrl-C ends the program by its signal.\n"
+    "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
+    "the signal.\n"
     "\n"
 #ifdef _WIN32
     "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
@@ -173,6 +176,7 @@ ComplaintText text_of(Complaint complaint) {
     case Complaint::ambiguous_option:
       return {"option '", "' is ambiguous; possibilities:"};
     case Complaint::unexpected_argument:
+    case Complaint::bare_number:
       return {"unexpected argument '", "'"};
     case Complaint::needless_value:
       return {"option '", "' doesn't allow an argument"};
@@ -199,151 +203,235 @@ void put(std::FILE* stream, std::string_view text) {
   static_cast<void>(write_command_text(stream, text));
 }
 
+// The length of the UTF-8 character that starts `text` when it is a valid one that a terminal
+// prints (none of the C1 controls U+0080 to U+009F); 0 when it is not.
+std::size_t printable_character(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return lead >= 0x20 && lead < 0x7F ? 1 : 0;
+  std::size_t length = 0;
+  std::uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3Fu);
+  }
+  static constexpr std::array<std::uint32_t, 5> smallest = {0, 0, 0xA0, 0x800, 0x10000};
+  const bool valid =
+      code >= smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  return valid ? length : 0;
+}
+
+/*----------------------------------------------------------------------------------------------
+| Writes `text`, an argument, as GNU's messages quote one between apostrophes: an apostrophe or
+| a backslash takes a backslash before it, the control characters that C names are written as
+| their escapes (\a \b \f \n \r \t \v), and every other byte of a control character (C0,
+| DEL, C1) or of no valid UTF-8 character as a backslash and three octal digits. So what an
+| argument holds cannot reach the terminal as a control sequence, and every byte of it shows.
+| Whole characters go out together, as the Windows console is given UTF-16.
+*----------------------------------------------------------------------------------------------*/
+void put_quoted(std::FILE* stream, std::string_view text) {
+  // The letters of the escapes of the bytes 7 (\a) to 13 (\r).
+  static constexpr std::string_view named_controls = "abtnvfr";
+  std::array<char, 128> quoted;
+  std::size_t size = 0;
+  while (!text.empty()) {
+    // At most four bytes a byte, and a character has at most four.
+    if (size + 16 > quoted.size()) {
+      put(stream, std::string_view(quoted.data(), size));
+      size = 0;
+    }
+    const std::size_t length = printable_character(text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first == '\'' || first == '\\') {
+      quoted[size++] = '\\';
+      quoted[size++] = text[0];
+    } else if (length > 0) {
+      std::copy_n(text.begin(), length, quoted.begin() + size);
+      size += length;
+    } else if (first >= '\a' && first <= '\r') {
+      quoted[size++] = '\\';
+      quoted[size++] = named_controls[first - '\a'];
+    } else {
+      quoted[size++] = '\\';
+      quoted[size++] = static_cast<char>('0' + (first >> 6));
+      quoted[size++] = static_cast<char>('0' + (first >> 3 & 7));
+      quoted[size++] = static_cast<char>('0' + (first & 7));
+    }
+    text.remove_prefix(length > 0 ? length : 1);
+  }
+  put(stream, std::string_view(quoted.data(), size));
+}
+
+CommandLine refused(Complaint complaint, std::string_view subject) {
+  CommandLine answer;
+  answer.action = CommandLine::Action::refuse;
+  answer.complaint = complaint;
+  answer.subject = subject;
+  return answer;
+}
+
+// Takes the value of an option that has one into `run`; what is wrong with it, if anything.
+Complaint take_value(const OptionSpec& option, std::string_view value, CommandLine& run) {
+  switch (option.id) {
+    case OptionId::seed:
+      if (const auto seed = parse_decimal(value, 0xFFFFFFFFu)) {
+        run.seed = seed;
+        run.clock.reset();
+        return Complaint::none;
+      }
+      return Complaint::bad_seed;
+    case OptionId::clock:
+      if (const auto t = parse_clock(value)) {
+        run.seed = seed_from_time(t->hours, t->minutes, t->seconds, t->hundredths);
+        run.clock = t;
+        return Complaint::none;
+      }
+      return Complaint::bad_clock;
+    case OptionId::points:
+      if (const auto n = parse_points(value)) {
+        run.points = *n;
+        run.action = CommandLine::Action::script;
+        return Complaint::none;
+      }
+      return Complaint::bad_points;
+    case OptionId::format:
+      if (const auto format = parse_format(value)) {
+        run.format = *format;
+        return Complaint::none;
+      }
+      return Complaint::bad_format;
+    case OptionId::series:
+      if (const auto k = parse_decimal(value, series_limit); k && *k > 0) {
+        run.series = static_cast<std::int32_t>(*k);
+        return Complaint::none;
+      }
+      return Complaint::bad_series;
+    case OptionId::help:
+    case OptionId::version:
+      break;
+  }
+  return Complaint::none;
+}
+
+// What an option without a value asks for.
+CommandLine answered(const OptionSpec& option) {
+  CommandLine answer;
+  answer.action =
+      option.id == OptionId::help ? CommandLine::Action::help : CommandLine::Action::version;
+  return answer;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() {
   return options;
 }
 
+/*----------------------------------------------------------------------------------------------
+| Options are taken in order, as getopt_long takes them: the first one that is wrong (unknown,
+| ambiguous, with a bad or missing value, or with a value it does not take) is the one refused,
+| and --help or --version is answered where it stands, so that nothing after either is looked
+| at. Other arguments are no options; like the operands that getopt_long moves behind the
+| options, they are refused only once every option has been taken, the first of them being the
+| one named. After "--" every argument is such an operand.
+*----------------------------------------------------------------------------------------------*/
 CommandLine read_command_line(std::span<const char* const> arguments) {
-  bool help = false;
-  bool version = false;
-  bool has_points = false;
   CommandLine run;
   std::string_view format_option;  // the name of a --format or --series given
-  Complaint complaint = Complaint::none;
-  std::string_view subject;
-  auto refuse = [&](Complaint what, std::string_view about) {
-    if (complaint != Complaint::none) return;
-    complaint = what;
-    subject = about;
-  };
-  // Takes the value of an option; refuses a bad one.
-  auto take = [&](const OptionSpec& option, std::string_view value) {
-    switch (option.id) {
-      case OptionId::seed:
-        if (const auto seed = parse_decimal(value, 0xFFFFFFFFu)) {
-          run.seed = seed;
-          run.clock.reset();
-        } else {
-          refuse(Complaint::bad_seed, value);
-        }
-        break;
-      case OptionId::clock:
-        if (const auto t = parse_clock(value)) {
-          run.seed = seed_from_time(t->hours, t->minutes, t->seconds, t->hundredths);
-          run.clock = t;
-        } else {
-          refuse(Complaint::bad_clock, value);
-        }
-        break;
-      case OptionId::points:
-        if (const auto n = parse_points(value)) {
-          run.points = *n;
-          has_points = true;
-        } else {
-          refuse(Complaint::bad_points, value);
-        }
-        break;
-      case OptionId::format:
-        format_option = option.name;
-        if (const auto format = parse_format(value)) {
-          run.format = *format;
-        } else {
-          refuse(Complaint::bad_format, value);
-        }
-        break;
-      case OptionId::series:
-        format_option = option.name;
-        if (const auto k = parse_decimal(value, series_limit); k && *k > 0) {
-          run.series = static_cast<std::int32_t>(*k);
-        } else {
-          refuse(Complaint::bad_series, value);
-        }
-        break;
-      case OptionId::help:
-      case OptionId::version:
-        break;
-    }
-  };
-
+  std::optional<std::string_view> operand;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      refuse(Complaint::unexpected_argument, argument);
-    } else if (argument == "--") {
+      if (!operand) operand = argument;
+      continue;
+    }
+    if (argument == "--") {
       options_ended = true;
-    } else if (!argument.starts_with("--")) {
+      continue;
+    }
+    const OptionSpec* option = nullptr;
+    std::optional<std::string_view> value;  // attached to the argument
+    std::string_view name;                  // as the messages name the option
+    if (!argument.starts_with("--")) {
       // A short option: -h alone, or one that takes a value, attached (-n5) or next.
-      const OptionSpec* option = find_short_option(argument[1]);
-      std::string_view value = argument;
-      value.remove_prefix(2);
-      std::string_view name = argument;
-      name.remove_suffix(value.size());
-      if (option == nullptr || (option->value.empty() && !value.empty())) {
-        refuse(Complaint::unrecognized_option, argument);
-      } else if (option->id == OptionId::help) {
-        help = true;
-      } else if (value.empty() && i + 1 == arguments.size()) {
-        refuse(Complaint::missing_value, name);
-      } else {
-        take(*option, value.empty() ? std::string_view(arguments[++i]) : value);
+      option = find_short_option(argument[1]);
+      std::string_view attached = argument;
+      attached.remove_prefix(2);
+      if (!attached.empty()) value = attached;
+      name = argument;
+      name.remove_suffix(attached.size());
+      if (option == nullptr || (option->value.empty() && value)) {
+        return refused(Complaint::unrecognized_option, argument);
       }
     } else {
       // The name, and the value after "=" if there is one. (remove_prefix and remove_suffix
       // cannot throw, so the program carries no exception machinery for this.)
       const std::size_t equals = std::min(argument.find('='), argument.size());
-      std::string_view name = argument;
-      name.remove_suffix(argument.size() - equals);
-      bool ambiguous = false;
-      const OptionSpec* option = find_long_option(name, ambiguous);
-      std::optional<std::string_view> value;
+      std::string_view given = argument;
+      given.remove_suffix(argument.size() - equals);
       if (equals < argument.size()) {
         value = argument;
         value->remove_prefix(equals + 1);
       }
-      if (ambiguous) {
-        refuse(Complaint::ambiguous_option, name);
-      } else if (option == nullptr) {
-        refuse(Complaint::unrecognized_option, argument);
-      } else if (option->value.empty()) {
-        if (value) {
-          refuse(Complaint::needless_value, option->name);
-        } else {
-          (option->id == OptionId::help ? help : version) = true;
-        }
-      } else if (!value && i + 1 == arguments.size()) {
-        refuse(Complaint::missing_value, option->name);
-      } else {
-        take(*option, value ? *value : std::string_view(arguments[++i]));
-      }
+      bool ambiguous = false;
+      option = find_long_option(given, ambiguous);
+      if (ambiguous) return refused(Complaint::ambiguous_option, given);
+      if (option == nullptr) return refused(Complaint::unrecognized_option, argument);
+      if (option->value.empty() && value) return refused(Complaint::needless_value, option->name);
+      name = option->name;
+    }
+    if (option->value.empty()) return answered(*option);
+    if (!value) {
+      if (i + 1 == arguments.size()) return refused(Complaint::missing_value, name);
+      value = std::string_view(arguments[++i]);
+    }
+    if (option->id == OptionId::format || option->id == OptionId::series) {
+      format_option = option->name;
+    }
+    if (const Complaint complaint = take_value(*option, *value, run);
+        complaint != Complaint::none) {
+      return refused(complaint, *value);
     }
   }
-  if (!has_points && !format_option.empty()) refuse(Complaint::needs_points, format_option);
-
-  CommandLine answer;
-  if (help) {
-    answer.action = CommandLine::Action::help;
-  } else if (complaint != Complaint::none) {
-    answer.action = CommandLine::Action::refuse;
-    answer.complaint = complaint;
-    answer.subject = subject;
-  } else if (version) {
-    answer.action = CommandLine::Action::version;
-  } else {
-    answer = run;
-    answer.action = has_points ? CommandLine::Action::script : CommandLine::Action::run;
+  if (operand) {
+    // A number alone is most likely meant as N.
+    const bool bare_number = arguments.size() == 1 && parse_points(*operand).has_value();
+    return refused(bare_number ? Complaint::bare_number : Complaint::unexpected_argument, *operand);
   }
-  return answer;
+  if (run.action != CommandLine::Action::script && !format_option.empty()) {
+    return refused(Complaint::needs_points, format_option);
+  }
+  return run;
 }
 
 void write_refusal(std::FILE* stream, const CommandLine& command) {
   const ComplaintText text = text_of(command.complaint);
   put(stream, "mcpi: ");
   put(stream, text.before);
-  put(stream, command.subject);
+  put_quoted(stream, command.subject);
   put(stream, text.after);
+  if (command.complaint == Complaint::bare_number) {
+    // The number is one that -n takes, so it needs no quoting.
+    put(stream, "; to estimate from ");
+    put(stream, command.subject);
+    put(stream, " points, use 'mcpi -n ");
+    put(stream, command.subject);
+    put(stream, "'");
+  }
   if (command.complaint == Complaint::ambiguous_option) {
     for (const OptionSpec& option : options) {
       if (!option.name.starts_with(command.subject)) continue;

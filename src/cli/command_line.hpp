@@ -1,8 +1,8 @@
-// The command line of mcpi, read as GNU programs read theirs: --help (-h) and --version are
-// answered wherever they stand, --help first; --seed=S and --clock=HH:MM:SS.hh fix the
-// generator's seed for a run that can be repeated; --points=N (-n N) asks for one estimate
-// without the dialogue, with --format and --series for its output; any other argument is
-// refused.
+// The command line of mcpi, read as GNU programs read theirs: options in order, the first wrong
+// one refused and --help (-h) or --version answered where it stands; --seed=S and
+// --clock=HH:MM:SS.hh fix the generator's seed for a run that can be repeated; --points=N (-n N)
+// asks for one estimate without the dialogue, with --format and --series for its output; any other
+// argument is refused.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,7 @@ struct CommandLine {
     unrecognized_option,  // subject: the argument
     ambiguous_option,     // subject: the name as given, e.g. --se
     unexpected_argument,  // subject: the argument
+    bare_number,          // subject: the only argument, a number that -n takes
     needless_value,       // subject: the option's name, e.g. --help=1
     missing_value,        // subject: the option's name, e.g. a last --seed
     bad_seed,             // subject: the value

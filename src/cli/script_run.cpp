@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/spread.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/sampler.hpp"
 #include "real/decimal_text.hpp"
@@ -16,144 +17,64 @@
 namespace mcpi {
 namespace {
 
-// The output of a script run through stdio: the first failed write is remembered with its
-// errno, and nothing more is written after it.
-class Output {
- public:
-  explicit Output(std::FILE* file) : file_(file) {}
-
-  void put(std::string_view text) {
-    if (error_ != 0) return;
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
-  }
-  void put(std::int64_t value) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-    put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.begin())));
-  }
-  // A probability's size with 11 decimals, as the estimate has.
-  void put_decimal(double value) {
-    std::array<char, 48> text{};
-    const int length = std::snprintf(text.data(), text.size(), "%.11f", value);
-    put(std::string_view(text.data(), static_cast<std::size_t>(length)));
-  }
-  // The estimate in the dialogue's digits.
-  void put_estimate(std::int32_t hits, std::int32_t n) {
-    put(format_fixed(estimate_of(hits, n), estimate_decimals).view());
-  }
-  void put_clock(const TimeOfDay& t) {
-    std::array<char, 16> text{};
-    const int length =
-        std::snprintf(text.data(), text.size(), "%02u:%02u:%02u.%02u", unsigned{t.hours},
-                      unsigned{t.minutes}, unsigned{t.seconds}, unsigned{t.hundredths});
-    put(std::string_view(text.data(), static_cast<std::size_t>(length)));
-  }
-
-  // Hands the waiting bytes on; the errno of the first failure, 0 when every byte went out.
-  int finish() {
-    if (error_ == 0) {
-      errno = 0;
-      if (std::fflush(file_) != 0 || std::ferror(file_) != 0) fail();
-    }
-    return error_;
-  }
-
- private:
-  void fail() { error_ = errno != 0 ? errno : EIO; }
-
-  std::FILE* file_;
-  int error_ = 0;
-};
-
-// The estimate of a whole run with its standard error and a 95 % interval around it.
-void write_summary(Output& out, const ScriptRequest& request, std::int32_t hits) {
-  const double n = request.points;
-  const double p = hits / n;
-  const double standard_error = 4 * std::sqrt(p * (1 - p) / n);
-  const double half_width = 1.96 * standard_error;
-  const double low = std::fmax(0.0, 4 * p - half_width);
-  const double high = std::fmin(4.0, 4 * p + half_width);
-
-  switch (request.format) {
-    case OutputFormat::text:
-      out.put_estimate(hits, request.points);
-      out.put("\n");
-      break;
-    case OutputFormat::json:
-      out.put("{\"seed\":");
-      out.put(std::int64_t{request.seed});
-      if (request.clock) {
-        out.put(",\"clock\":\"");
-        out.put_clock(*request.clock);
-        out.put("\"");
-      }
-      out.put(",\"points\":");
-      out.put(std::int64_t{request.points});
-      out.put(",\"hits\":");
-      out.put(std::int64_t{hits});
-      out.put(",\"estimate\":");
-      out.put_estimate(hits, request.points);
-      out.put(",\"standard_error\":");
-      out.put_decimal(standard_error);
-      out.put(",\"ci95_low\":");
-      out.put_decimal(low);
-      out.put(",\"ci95_high\":");
-      out.put_decimal(high);
-      out.put("}\n");
-      break;
-    case OutputFormat::csv:
-      out.put("seed,clock,points,hits,estimate,standard_error,ci95_low,ci95_high\n");
-      out.put(std::int64_t{request.seed});
-      out.put(",");
-      if (request.clock) out.put_clock(*request.clock);
-      out.put(",");
-      out.put(std::int64_t{request.points});
-      out.put(",");
-      out.put(std::int64_t{hits});
-      out.put(",");
-      out.put_estimate(hits, request.points);
-      out.put(",");
-      out.put_decimal(standard_error);
-      out.put(",");
-      out.put_decimal(low);
-      out.put(",");
-      out.put_decimal(high);
-      out.put("\n");
-      break;
-  }
+// The estimate in the dialogue's digits.
+FieldValue estimate_field(std::int32_t hits, std::int32_t n) {
+  return FieldValue::number(format_fixed(estimate_of(hits, n), estimate_decimals).view());
 }
 
-void write_series(Output& out, const ScriptRequest& request) {
-  if (request.format == OutputFormat::csv) out.put("n,hits,estimate\n");
+constexpr std::size_t spread_decimals = 11;
+
+// A value of the spread in its units of 10^-11, with its 11 decimals.
+FieldValue spread_field(std::uint64_t units) {
+  std::array<char, 24> text{};
+  const auto whole_end = std::to_chars(text.begin(), text.end(), units / spread_units_per_one).ptr;
+  *whole_end = '.';
+  std::uint64_t fraction = units % spread_units_per_one;
+  for (std::size_t i = spread_decimals; i > 0; --i) {
+    whole_end[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  const auto size = static_cast<std::size_t>(whole_end - text.data()) + 1 + spread_decimals;
+  return FieldValue::number(std::string_view(text.data(), size));
+}
+
+// The time of day the seed was made from, HH:MM:SS.hh; none when the seed was given.
+FieldValue clock_field(const std::optional<TimeOfDay>& clock) {
+  if (!clock) return FieldValue::none();
+  const std::array<std::uint8_t, 4> parts = {clock->hours, clock->minutes, clock->seconds,
+                                             clock->hundredths};
+  std::array<char, 11> text{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 3) text[3 * i + 2] = i < 2 ? ':' : '.';
+  }
+  return FieldValue::string(std::string_view(text.data(), text.size()));
+}
+
+void write_result(ScriptOutput& out, const ScriptRequest& request) {
+  const std::int32_t hits = count_hits(request.seed, request.points).hits;
+  const Spread spread = spread_of(hits, request.points);
+  write_header(out, request.format, result_fields);
+  write_record(
+      out, request.format, result_fields,
+      {FieldValue::number(std::int64_t{request.seed}), clock_field(request.clock),
+       FieldValue::number(std::int64_t{request.points}), FieldValue::number(std::int64_t{hits}),
+       estimate_field(hits, request.points), spread_field(spread.standard_error),
+       spread_field(spread.low), spread_field(spread.high)});
+}
+
+void write_series(ScriptOutput& out, const ScriptRequest& request) {
+  write_header(out, request.format, series_fields);
+  const FieldValue seed = FieldValue::number(std::int64_t{request.seed});
+  const FieldValue clock = clock_field(request.clock);
   SeriesPoints points(request.points, request.series);
   for (std::int32_t i = 0; i < points.size(); ++i) {
     const std::int32_t n = points.next();
     const std::int32_t hits = count_hits(request.seed, n).hits;
-    switch (request.format) {
-      case OutputFormat::text:
-        out.put(std::int64_t{n});
-        out.put(" ");
-        out.put_estimate(hits, n);
-        break;
-      case OutputFormat::json:
-        out.put("{\"n\":");
-        out.put(std::int64_t{n});
-        out.put(",\"hits\":");
-        out.put(std::int64_t{hits});
-        out.put(",\"estimate\":");
-        out.put_estimate(hits, n);
-        out.put("}");
-        break;
-      case OutputFormat::csv:
-        out.put(std::int64_t{n});
-        out.put(",");
-        out.put(std::int64_t{hits});
-        out.put(",");
-        out.put_estimate(hits, n);
-        break;
-    }
-    out.put("\n");
+    write_record(out, request.format, series_fields,
+                 {FieldValue::number(std::int64_t{n}), FieldValue::number(std::int64_t{hits}),
+                  estimate_field(hits, n), seed, clock});
   }
 }
 
@@ -197,11 +118,11 @@ std::int32_t SeriesPoints::next() {
 }
 
 int run_script(const ScriptRequest& request, std::FILE* out, std::FILE* error) {
-  Output output(out);
+  ScriptOutput output(out);
   if (request.series > 0) {
     write_series(output, request);
   } else {
-    write_summary(output, request, count_hits(request.seed, request.points).hits);
+    write_result(output, request);
   }
   const int failure = output.finish();
   if (failure == 0) return 0;

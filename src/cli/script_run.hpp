@@ -3,11 +3,13 @@
 // wait; the output is ASCII with LF line ends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
 #include "cli/command_line.hpp"
+#include "cli/script_record.hpp"
 #include "platform/platform.hpp"
 
 namespace mcpi {
@@ -19,6 +21,30 @@ struct ScriptRequest {
   std::uint32_t seed = 0;
   std::optional<TimeOfDay> clock;  // the time of day the seed was made from, when it was
 };
+
+// The fields of a run's result, in their order: the seed and the clock it was made from (none
+// when the seed was given), N and its hits, the estimate in the dialogue's digits, its standard
+// error and its 95 % interval (spread.hpp). The text format writes the estimate alone.
+inline constexpr std::array<FieldSpec, 8> result_fields = {{
+    {"seed", false},
+    {"clock", false},
+    {"points", false},
+    {"hits", false},
+    {"estimate", true},
+    {"standard_error", false},
+    {"ci95_low", false},
+    {"ci95_high", false},
+}};
+
+// The fields of a row of a series: n, its hits and its estimate, then the run's seed and clock.
+// The text format writes "n estimate".
+inline constexpr std::array<FieldSpec, 5> series_fields = {{
+    {"n", true},
+    {"hits", false},
+    {"estimate", true},
+    {"seed", false},
+    {"clock", false},
+}};
 
 /*----------------------------------------------------------------------------
 | The numbers of points of a series: min(K, N) values, strictly increasing,

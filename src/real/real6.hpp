@@ -30,12 +30,14 @@ struct Real6 {
 
   static constexpr Real6 from_bytes(const std::array<std::uint8_t, 6>& b) {
     std::uint64_t v = 0;
-    for (int i = 5; i >= 0; --i) v = (v << 8) | b[static_cast<std::size_t>(i)];
+    for (int i = 5; i >= 0; --i)
+      v = (v << 8) | b[static_cast<std::size_t>(i)];
     return Real6{v};
   }
   constexpr std::array<std::uint8_t, 6> bytes() const {
     std::array<std::uint8_t, 6> b{};
-    for (std::size_t i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (std::size_t i = 0; i < 6; ++i)
+      b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     return b;
   }
   // Assembles a value from its fields; f is the 39-bit fraction.

@@ -152,6 +152,13 @@ std::string bad_format(const std::string& value) {
   return "invalid format '" + value + "'; FORMAT is text, json or csv";
 }
 
+std::string bad_seed(const std::string& value) {
+  return "invalid seed '" + value + "'; S is a whole number from 0 to 4294967295";
+}
+std::string bad_clock(const std::string& value) {
+  return "invalid clock '" + value + "'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ScriptRefused, ReadCommandLine,
     ::testing::Values(
@@ -164,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--points=1e6"}, Action::refuse, {}, bad_points("1e6")},
         Case{{"--points=1 000"}, Action::refuse, {}, bad_points("1 000")},
         Case{{"--points= 1"}, Action::refuse, {}, bad_points(" 1")},
-        Case{{"--points=1\t"}, Action::refuse, {}, bad_points("1\t")},
+        Case{{"--points=1\t"}, Action::refuse, {}, bad_points("1\\t")},
         Case{{"--points="}, Action::refuse, {}, bad_points("")},
         Case{{"--points=$"}, Action::refuse, {}, bad_points("$")},
         Case{{"--points=+"}, Action::refuse, {}, bad_points("+")},
@@ -200,21 +207,35 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "option '--s' is ambiguous; possibilities: '--seed' '--series'"}));
 
+// Options are taken in order, as getopt_long takes them: the first wrong one is refused, and
+// --help or --version is answered where it stands. Other arguments are refused only after every
+// option, as getopt_long moves them behind the options.
 INSTANTIATE_TEST_SUITE_P(
-    HelpAnywhere, ReadCommandLine,
-    ::testing::Values(Case{{"1000", "--help"}, Action::help},
-                      Case{{"--version", "--help"}, Action::help},
-                      Case{{"--help", "--version"}, Action::help},
-                      Case{{"--bogus", "-h"}, Action::help},
-                      Case{{"--seed=x", "--h"}, Action::help},
-                      Case{{"--seed=1", "--help", "--clock=99"}, Action::help},
-                      // After "--" nothing is an option.
-                      Case{{"--", "--help"}, Action::refuse, {}, "unexpected argument '--help'"},
-                      // The value of --seed is the next argument, whatever it is.
-                      Case{{"--seed", "--help"},
-                           Action::refuse,
-                           {},
-                           "invalid seed '--help'; S is a whole number from 0 to 4294967295"}));
+    InOrder, ReadCommandLine,
+    ::testing::Values(
+        Case{{"1000", "--help"}, Action::help}, Case{{"--version", "1000"}, Action::version},
+        Case{{"--version", "--help"}, Action::version}, Case{{"--help", "--version"}, Action::help},
+        Case{{"--help", "--bogus"}, Action::help},
+        Case{{"--seed=1", "--help", "--clock=99"}, Action::help},
+        Case{{"--bogus", "--help"}, Action::refuse, {}, "unrecognized option '--bogus'"},
+        Case{{"--bogus", "-h"}, Action::refuse, {}, "unrecognized option '--bogus'"},
+        Case{{"--se", "--version"},
+             Action::refuse,
+             {},
+             "option '--se' is ambiguous; possibilities: '--seed' '--series'"},
+        Case{{"--version=1", "--help"},
+             Action::refuse,
+             {},
+             "option '--version' doesn't allow an argument"},
+        Case{{"--seed=x", "--h"}, Action::refuse, {}, bad_seed("x")},
+        Case{{"-n0", "--help"}, Action::refuse, {}, bad_points("0")},
+        Case{{"-n5", "--series=0", "--help"}, Action::refuse, {}, bad_series("0")},
+        Case{{"1000", "--bogus"}, Action::refuse, {}, "unrecognized option '--bogus'"},
+        Case{{"1000", "--format=json"}, Action::refuse, {}, "unexpected argument '1000'"},
+        // After "--" nothing is an option.
+        Case{{"--", "--help"}, Action::refuse, {}, "unexpected argument '--help'"},
+        // The value of --seed is the next argument, whatever it is.
+        Case{{"--seed", "--help"}, Action::refuse, {}, bad_seed("--help")}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ReadCommandLine,
@@ -225,24 +246,76 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--seeds=1"}, Action::refuse, {}, "unrecognized option '--seeds=1'"},
         Case{{"---help"}, Action::refuse, {}, "unrecognized option '---help'"},
         Case{{"--=1"}, Action::refuse, {}, "unrecognized option '--=1'"},
-        Case{{"1000"}, Action::refuse, {}, "unexpected argument '1000'"},
+        // A number that -n takes, alone, is given the hint; anything else, or with other
+        // arguments, is not.
+        Case{{"1000"},
+             Action::refuse,
+             {},
+             "unexpected argument '1000'; to estimate from 1000 points, use 'mcpi -n 1000'"},
+        Case{{"$FF"},
+             Action::refuse,
+             {},
+             "unexpected argument '$FF'; to estimate from $FF points, use 'mcpi -n $FF'"},
+        Case{{"0"}, Action::refuse, {}, "unexpected argument '0'"},
+        Case{{" 1000"}, Action::refuse, {}, "unexpected argument ' 1000'"},
+        Case{{"1000", "2"}, Action::refuse, {}, "unexpected argument '1000'"},
         Case{{""}, Action::refuse, {}, "unexpected argument ''"},
         Case{{"-"}, Action::refuse, {}, "unexpected argument '-'"},
         Case{{"--help=yes"}, Action::refuse, {}, "option '--help' doesn't allow an argument"},
         Case{{"--version="}, Action::refuse, {}, "option '--version' doesn't allow an argument"},
         Case{{"--seed"}, Action::refuse, {}, "option '--seed' requires an argument"},
         Case{{"--clock"}, Action::refuse, {}, "option '--clock' requires an argument"},
-        // --version does not hide what else is wrong; the first complaint is the one given.
-        Case{{"--version", "1000"}, Action::refuse, {}, "unexpected argument '1000'"},
         Case{{"-x", "1000"}, Action::refuse, {}, "unrecognized option '-x'"},
         Case{{"--seed=1", "2"}, Action::refuse, {}, "unexpected argument '2'"}));
 
-std::string bad_seed(const std::string& value) {
-  return "invalid seed '" + value + "'; S is a whole number from 0 to 4294967295";
-}
-std::string bad_clock(const std::string& value) {
-  return "invalid clock '" + value + "'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99";
-}
+// An argument that is given back in a message shows every byte it holds, and none of them
+// reaches the terminal as a control: quoted as GNU's messages quote.
+const std::string many_escapes(40, '\x1B');
+const std::string many_escapes_quoted = [] {
+  std::string quoted;
+  for (int i = 0; i < 40; ++i)
+    quoted += "\\033";
+  return quoted;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Quoted, ReadCommandLine,
+    ::testing::Values(
+        Case{{"\x1B]0;TITLE\a"}, Action::refuse, {}, "unexpected argument '\\033]0;TITLE\\a'"},
+        Case{{"\a\b\t\n\v\f\r"}, Action::refuse, {}, "unexpected argument '\\a\\b\\t\\n\\v\\f\\r'"},
+        Case{{"\x01\x06\x0E\x1F\x7F"},
+             Action::refuse,
+             {},
+             "unexpected argument '\\001\\006\\016\\037\\177'"},
+        Case{{"it's a\\b"}, Action::refuse, {}, "unexpected argument 'it\\'s a\\\\b'"},
+        Case{{many_escapes.c_str()},
+             Action::refuse,
+             {},
+             "unexpected argument '" + many_escapes_quoted + "'"},
+        // Valid UTF-8 goes out as it is, from U+00A0 on; C1 controls and bytes of no valid
+        // character (a stray continuation, a lead without its end, an overlong form, a
+        // surrogate, past U+10FFFF) are escaped byte by byte.
+        Case{{"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE \xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80"},
+             Action::refuse,
+             {},
+             "unexpected argument '\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE "
+             "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80'"},
+        Case{{"\xC2\x9B"
+              "2J\xC2\x85"},
+             Action::refuse,
+             {},
+             "unexpected argument '\\302\\2332J\\302\\205'"},
+        Case{{"\x80\xFF\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\xD0"},
+             Action::refuse,
+             {},
+             "unexpected argument '\\200\\377\\300\\257\\340\\200\\257\\355\\240\\200"
+             "\\364\\220\\200\\200\\320'"},
+        Case{{"\xD0x"}, Action::refuse, {}, "unexpected argument '\\320x'"},
+        // Every kind of subject: an option's value, an unknown option, a name as given.
+        Case{{"--seed=\x1B[2J"}, Action::refuse, {}, bad_seed("\\033[2J")},
+        Case{{"-n5", "--format=\x9B"}, Action::refuse, {}, bad_format("\\233")},
+        Case{{"--x\x1B"}, Action::refuse, {}, "unrecognized option '--x\\033'"},
+        Case{{"-\x1B"}, Action::refuse, {}, "unrecognized option '-\\033'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, ReadCommandLine,

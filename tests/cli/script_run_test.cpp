@@ -1,14 +1,55 @@
-// The numbers of points of a series: their count, ends, order and spacing on a log scale.
+// The fields of a run's records against the manual, and the numbers of points of a series:
+// their count, ends, order and spacing on a log scale.
 #include "cli/script_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace mcpi {
 namespace {
+
+#ifdef MCPI_MANUAL
+// The field names of each list that the manual's section "Records" gives (".TP" then ".B name"),
+// in their order; a paragraph (".PP") ends a list.
+std::vector<std::vector<std::string>> manual_field_lists() {
+  std::ifstream manual(MCPI_MANUAL);
+  std::vector<std::vector<std::string>> lists;
+  bool in_records = false;
+  bool after_tp = false;
+  bool in_list = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.starts_with(".SS ")) in_records = line == ".SS Records";
+    if (!in_records) continue;
+    if (line == ".PP") in_list = false;
+    if (after_tp && line.starts_with(".B ")) {
+      if (!in_list) lists.emplace_back();
+      in_list = true;
+      lists.back().push_back(line.substr(3));
+    }
+    after_tp = line == ".TP";
+  }
+  return lists;
+}
+
+std::vector<std::string> names_of(std::span<const FieldSpec> fields) {
+  std::vector<std::string> names;
+  for (const FieldSpec& field : fields)
+    names.emplace_back(field.name);
+  return names;
+}
+
+TEST(RecordFields, AreTheManualsListsInTheirOrder) {
+  const std::vector<std::vector<std::string>> lists = manual_field_lists();
+  ASSERT_EQ(lists.size(), 2u) << "the manual's lists of fields in " MCPI_MANUAL;
+  EXPECT_EQ(lists[0], names_of(result_fields));
+  EXPECT_EQ(lists[1], names_of(series_fields));
+}
+#endif
 
 TEST(Log2Fixed, IsTheTruncatedLogWith32FractionalBits) {
   // floor(log2(m) * 2^32), computed to 60 digits.

@@ -171,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                0,
                result_line},
+        // A raw terminal sends Enter as CR, and a CR LF there is one line end: after it the
+        // program waits for the last line, which the break ends.
+        Ending{"input_a_terminal_master_cr_lf",
+               {I::terminal_master, "1000\r\n"},
+               {O::pipe, ""},
+               {SIGINT, std::chrono::milliseconds(300), ""},
+               255,
+               result_line},
         Ending{"input_closed", {I::closed, ""}, {O::file, ""}, {}, 9, report(9, at_input)},
         Ending{"input_a_directory", {I::path, "/"}, {O::file, ""}, {}, 21, report(21, at_input)},
         Ending{"interrupt_while_waiting",
@@ -432,11 +440,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {O::pipe, ""},
                   255,
                   result_line},
+        // The same break a moment later, once the write has returned and breaks are held.
+        AtOneCall{"break_held_after_the_final_write",
+                  "held_break_after_write",
+                  {I::bytes, "1000\r\n\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  result_line},
+        // A parent left the shared pipe non-blocking: a read with nothing there waits for the
+        // line (SIGWINCH, which the program ignores, only times the last line's arrival).
+        AtOneCall{"input_pipe_non_blocking",
+                  "nonblocking_input",
+                  {I::held_open, "1000\r\n"},
+                  {O::pipe, ""},
+                  0,
+                  result_line,
+                  "",
+                  Proc::present,
+                  {SIGWINCH, std::chrono::milliseconds(300), "\r\n"}},
+        // No descriptor is free for the program's own copy of standard input or for one at end
+        // of file: the break still ends the read under way.
+        AtOneCall{"break_at_the_prompt_without_a_free_descriptor",
+                  "descriptors=3",
+                  {I::held_open, ""},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866,
+                  "",
+                  Proc::present,
+                  {SIGINT, std::chrono::milliseconds(300), ""}},
         // Another reader of the same pipe takes the line that the read was about to get, and the
         // break comes before the read: it must not wait for more input, whether or not the
         // program could open the pipe anew through /proc.
         AtOneCall{"input_taken_by_another_reader",
                   "take_then_break",
+                  {I::held_open, "1000\r\n"},
+                  {O::pipe, ""},
+                  255,
+                  prompt_cp866},
+        // Two descriptors free: enough for both the copy and the one at end of file.
+        AtOneCall{"input_taken_by_another_reader_with_two_descriptors_free",
+                  "take_then_break descriptors=5",
                   {I::held_open, "1000\r\n"},
                   {O::pipe, ""},
                   255,
@@ -472,9 +516,10 @@ INSTANTIATE_TEST_SUITE_P(
                   20}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The command line: --help, -h and --version are answered on standard output wherever they
-// stand; any other argument is refused on standard error with status 2, before anything is read
-// (standard input is held open, so a read would wait) or written.
+// The command line: --help, -h and --version are answered on standard output where they stand,
+// unless an option before them is wrong; any other argument is refused on standard error with
+// status 2, before anything is read (standard input is held open, so a read would wait) or
+// written.
 struct CommandLine {
   const char* name;
   std::vector<std::string> argv;
@@ -533,8 +578,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLine{"help", {mcpi, "--help"}, to_pipe, 0, mcpi_usage},
         CommandLine{"short_help", {mcpi, "-h"}, to_file, 0, mcpi_usage},
-        CommandLine{"help_last", {mcpi, "1000", "--bogus", "--help"}, to_pipe, 0, mcpi_usage},
-        CommandLine{"help_over_version", {mcpi, "--version", "-h"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"help_after_argument", {mcpi, "1000", "--help"}, to_pipe, 0, mcpi_usage},
+        CommandLine{"bad_option_before_help",
+                    {mcpi, "--bogus", "--help"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unrecognized option '--bogus'")},
+        CommandLine{"version_before_help", {mcpi, "--version", "-h"}, to_pipe, 0, version_answer},
+        CommandLine{"control_characters_escaped",
+                    {mcpi, "\x1B]0;TITLE\a"},
+                    to_pipe,
+                    2,
+                    "",
+                    refusal("unexpected argument '\\033]0;TITLE\\a'")},
         CommandLine{"version", {mcpi, "--version"}, to_pipe, 0, version_answer},
         CommandLine{
             "version_after_seed", {mcpi, "--seed=1", "--version"}, to_file, 0, version_answer},
@@ -555,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
                     to_pipe,
                     2,
                     "",
-                    refusal("unexpected argument '1000'")},
+                    refusal("unexpected argument '1000'; to estimate from 1000 points, use "
+                            "'mcpi -n 1000'")},
         CommandLine{
             "empty_argument", {mcpi, ""}, to_file, 2, "", refusal("unexpected argument ''")},
         CommandLine{"seed_out_of_range",

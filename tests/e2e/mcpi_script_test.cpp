@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,9 +23,14 @@ using O = Output::Kind;
 const std::string mcpi = MCPI_PROGRAM;
 const std::string vectors = MCPI_VECTORS_PROGRAM;
 
+// mcpi with the arguments; with `ignoring_sigpipe`, started by a shell that ignores SIGPIPE, as
+// a parent that does passes on to its children.
 Result run_mcpi(const std::vector<std::string>& arguments, const Output& output = {O::pipe, ""},
-                Signal send = {}) {
-  std::vector<std::string> argv = test::program_command(mcpi);
+                Signal send = {}, bool ignoring_sigpipe = false) {
+  std::vector<std::string> argv;
+  if (ignoring_sigpipe) argv = {"/bin/sh", "-c", "trap '' PIPE; exec \"$@\"", "sh"};
+  const std::vector<std::string> program = test::program_command(mcpi);
+  argv.insert(argv.end(), program.begin(), program.end());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // Standard input is held open: a run that read it would wait until the bound.
   return run(argv, {I::held_open, ""}, output, std::chrono::seconds(60), send);
@@ -171,40 +175,57 @@ class Json {
   std::size_t at_ = 0;
 };
 
-std::string decimals(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.11f", value);
-  return text;
-}
-
-// The standard error 4 sqrt(p (1 - p) / N) and the 95 % interval around 4p, within [0, 4].
+// The standard error 4 sqrt(p (1 - p) / N), p = hits / N, and the 95 % interval 4p -+ 1.96
+// standard errors within [0, 4], each rounded to 11 decimals, from an exact model in rational
+// arithmetic.
 struct Spread {
   std::string error, low, high;
 };
-
-Spread spread_of(long long hits, long long n) {
-  const double p = double(hits) / double(n);
-  const double error = 4 * std::sqrt(p * (1 - p) / double(n));
-  return {decimals(error), decimals(std::fmax(0.0, 4 * p - 1.96 * error)),
-          decimals(std::fmin(4.0, 4 * p + 1.96 * error))};
-}
 
 struct SeededRun {
   std::string seed_option;  // --seed=S or --clock=HH:MM:SS.hh
   std::string seed;         // S, or the clock as "H M S CS" for mcpi-vectors
   std::string n;
+  Spread spread;
   std::string estimate = {};  // the estimate where the source gives it
 };
 
 TEST(McpiScript, EachFormatIsTheEstimateOfMcpiVectorsByteForByte) {
   const SeededRun runs[] = {
-      {"--seed=1", "1", "1000000", "3.14219200000"},
-      {"--seed=0", "0", "10", "3.20000000000"},
-      {"--seed=2796574515", "2796574515", "1", "4.00000000000"},
-      {"--seed=0", "0", "1", "0.00000000000"},
-      {"--seed=305419896", "305419896", "3", "1.33333333330"},
-      {"--seed=4294967295", "4294967295", "2147483647"},
-      {"--clock=12:34:56.78", "12 34 56 78", "65536"},
+      {"--seed=1",
+       "1",
+       "1000000",
+       {"0.00164176656", "3.13897413754", "3.14540986246"},
+       "3.14219200000"},
+      {"--seed=0", "0", "10", {"0.50596442563", "2.20830972577", "4.00000000000"}, "3.20000000000"},
+      {"--seed=2796574515",
+       "2796574515",
+       "1",
+       {"0.00000000000", "4.00000000000", "4.00000000000"},
+       "4.00000000000"},
+      {"--seed=0", "0", "1", {"0.00000000000", "0.00000000000", "0.00000000000"}, "0.00000000000"},
+      {"--seed=305419896",
+       "305419896",
+       "3",
+       {"1.08866210790", "0.00000000000", "3.46711106482"},
+       "1.33333333330"},
+      {"--seed=4294967295",
+       "4294967295",
+       "2147483647",
+       {"0.00003543699", "3.14152292649", "3.14166183948"}},
+      {"--clock=12:34:56.78",
+       "12 34 56 78",
+       "65536",
+       {"0.00639259415", "3.13718975376", "3.16224872281"}},
+      // Next to a halfway point of the last decimal (ci95_high, ci95_low).
+      {"--seed=568503230",
+       "568503230",
+       "2849",
+       {"0.03031005109", "3.11644347572", "3.23525887598"}},
+      {"--seed=410165483",
+       "410165483",
+       "1057",
+       {"0.04961036061", "3.08535593541", "3.27982854898"}},
   };
   for (const SeededRun& c : runs) {
     SCOPED_TRACE(c.seed_option + " N=" + c.n);
@@ -214,7 +235,7 @@ TEST(McpiScript, EachFormatIsTheEstimateOfMcpiVectorsByteForByte) {
     if (!c.estimate.empty()) {
       EXPECT_EQ(e.text, c.estimate);
     }
-    const Spread s = spread_of(std::stoll(e.hits), std::stoll(c.n));
+    const Spread& s = c.spread;
     const std::string clock_text = clock ? c.seed_option.substr(8) : "";
 
     const Result text = run_mcpi({"-n", c.n, c.seed_option});
@@ -224,15 +245,14 @@ TEST(McpiScript, EachFormatIsTheEstimateOfMcpiVectorsByteForByte) {
 
     const Result json = run_mcpi({"--points=" + c.n, c.seed_option, "--format=json"});
     EXPECT_EQ(json.exit.status, 0);
-    EXPECT_EQ(json.output, "{\"seed\":" + seed +
-                               (clock ? ",\"clock\":\"" + clock_text + "\"" : std::string()) +
+    EXPECT_EQ(json.output, "{\"seed\":" + seed + ",\"clock\":" +
+                               (clock ? "\"" + clock_text + "\"" : std::string("null")) +
                                ",\"points\":" + c.n + ",\"hits\":" + e.hits +
                                ",\"estimate\":" + e.text + ",\"standard_error\":" + s.error +
                                ",\"ci95_low\":" + s.low + ",\"ci95_high\":" + s.high + "}\n");
     const auto members = Json::object(json.output);
     ASSERT_TRUE(members) << json.output;
     EXPECT_EQ(members->at("estimate"), e.text);
-    EXPECT_EQ(members->count("clock"), clock ? 1u : 0u);
 
     const Result csv = run_mcpi({c.seed_option, "--format=csv", "--points", c.n});
     EXPECT_EQ(csv.exit.status, 0);
@@ -243,19 +263,82 @@ TEST(McpiScript, EachFormatIsTheEstimateOfMcpiVectorsByteForByte) {
   }
 }
 
-TEST(McpiScript, WithoutASeedTheClocksSeedIsGivenWithItsTime) {
-  const Result r = run_mcpi({"-n", "1000", "--format=json"});
-  ASSERT_EQ(r.exit.status, 0);
-  const auto members = Json::object(r.output);
-  ASSERT_TRUE(members) << r.output;
-  const std::string clock = members->at("clock");
-  ASSERT_EQ(clock.size(), 11u) << clock;
-  const std::string h_m_s_cs = clock.substr(0, 2) + " " + clock.substr(3, 2) + " " +
-                               clock.substr(6, 2) + " " + clock.substr(9, 2);
-  const std::string seed = vectors_answers({"seed_from_clock " + h_m_s_cs}).at(0);
-  EXPECT_EQ(members->at("seed"), seed);
-  EXPECT_EQ(members->at("hits"),
-            estimate_of(vectors_answers({"estimate " + seed + " 1000"}).at(0)).hits);
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A CSV line's cells; none of mcpi's cells is quoted.
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells(1);
+  for (const char c : line) {
+    if (c == ',') {
+      cells.emplace_back();
+    } else {
+      cells.back().push_back(c);
+    }
+  }
+  return cells;
+}
+
+// Seeded from the time of day, every record of JSON and CSV gives the seed and the clock it was
+// made from; --clock with that clock repeats the output byte for byte, and --seed with that seed
+// repeats it with the clock left empty.
+TEST(McpiScript, EveryRecordOfTheClocksSeedRepeatsFromItsSeedAndClock) {
+  const std::vector<std::string> runs[] = {
+      {"-n", "1000", "--format=json"},
+      {"-n", "1000", "--format=csv"},
+      {"-n", "100000", "--series=20", "--format=json"},
+      {"-n", "100000", "--series=20", "--format=csv"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    const bool json = arguments.back() == "--format=json";
+    SCOPED_TRACE(arguments[1] + " " + arguments[arguments.size() - 2]);
+    const Result r = run_mcpi(arguments);
+    ASSERT_EQ(r.exit.status, 0);
+    std::vector<std::string> lines = lines_of(r.output);
+    ASSERT_GE(lines.size(), json ? 1u : 2u);
+    std::vector<std::string> header;
+    if (!json) {
+      header = cells_of(lines.front());
+      lines.erase(lines.begin());
+    }
+    // Each record's seed and clock, by name.
+    std::string seed, clock;
+    for (const std::string& line : lines) {
+      std::map<std::string, std::string> members;
+      if (json) {
+        const auto object = Json::object(line);
+        ASSERT_TRUE(object) << line;
+        members = *object;
+      } else {
+        const std::vector<std::string> cells = cells_of(line);
+        ASSERT_EQ(cells.size(), header.size()) << line;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+          members[header[i]] = cells[i];
+      }
+      if (seed.empty()) {
+        seed = members["seed"];
+        clock = members["clock"];
+      }
+      EXPECT_EQ(members["seed"], seed) << line;
+      EXPECT_EQ(members["clock"], clock) << line;
+    }
+    ASSERT_EQ(clock.size(), 11u) << clock;
+    const std::string h_m_s_cs = clock.substr(0, 2) + " " + clock.substr(3, 2) + " " +
+                                 clock.substr(6, 2) + " " + clock.substr(9, 2);
+    EXPECT_EQ(vectors_answers({"seed_from_clock " + h_m_s_cs}).at(0), seed);
+
+    std::vector<std::string> again = arguments;
+    again.push_back("--clock=" + clock);
+    EXPECT_EQ(run_mcpi(again).output, r.output);
+    again.back() = "--seed=" + seed;
+    EXPECT_EQ(run_mcpi(again).output, json ? replaced(r.output, "\"" + clock + "\"", "null")
+                                           : replaced(r.output, clock, ""));
+  }
 }
 
 struct Series {
@@ -281,7 +364,7 @@ TEST(McpiScript, TheSeriesIsMcpiVectorsHitsAtEveryN) {
     std::vector<std::string> rows = lines_of(r.output);
     if (c.format == "csv") {
       ASSERT_FALSE(rows.empty());
-      EXPECT_EQ(rows.front(), "n,hits,estimate");
+      EXPECT_EQ(rows.front(), "n,hits,estimate,seed,clock");
       rows.erase(rows.begin());
     }
     // The n of each row, as the row gives it.
@@ -310,37 +393,52 @@ TEST(McpiScript, TheSeriesIsMcpiVectorsHitsAtEveryN) {
     for (std::size_t i = 0; i < ns.size(); ++i) {
       const Estimate e = estimate_of(answers[i]);
       const std::string n = std::to_string(ns[i]);
-      const std::string expected = c.format == "text"  ? n + " " + e.text
-                                   : c.format == "csv" ? n + "," + e.hits + "," + e.text
-                                                       : "{\"n\":" + n + ",\"hits\":" + e.hits +
-                                                             ",\"estimate\":" + e.text + "}";
+      const std::string expected =
+          c.format == "text"  ? n + " " + e.text
+          : c.format == "csv" ? n + "," + e.hits + "," + e.text + "," + c.seed + ","
+                              : "{\"n\":" + n + ",\"hits\":" + e.hits + ",\"estimate\":" + e.text +
+                                    ",\"seed\":" + c.seed + ",\"clock\":null}";
       EXPECT_EQ(rows[i], expected);
     }
   }
 }
 
+const std::vector<std::string> one_line = {"-n", "1000"};
+const std::vector<std::string> many_lines = {"-n", "2147483647", "--series=10000", "--format=json"};
+
 // A write that fails is status 1 with the system's reason; nothing reported as a success
-// whose bytes did not all go out.
+// whose bytes did not all go out. A closed pipe is such a failure where SIGPIPE is ignored.
 TEST(McpiScript, AFailedWriteIsStatusOneWithTheReason) {
   const struct {
     const char* name;
     Output output;
     int error;
+    bool ignoring_sigpipe;
   } outputs[] = {
-      {"full device", {O::path, "/dev/full"}, ENOSPC},
-      {"closed pipe", {O::broken_pipe, ""}, EPIPE},
-      {"closed output", {O::closed, ""}, EBADF},
+      {"full device", {O::path, "/dev/full"}, ENOSPC, false},
+      {"closed pipe, SIGPIPE ignored", {O::broken_pipe, ""}, EPIPE, true},
+      {"closed output", {O::closed, ""}, EBADF, false},
   };
   for (const auto& o : outputs) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"-n", "1000"},
-          std::vector<std::string>{"-n", "2147483647", "--series=10000", "--format=json"}}) {
+    for (const std::vector<std::string>& arguments : {one_line, many_lines}) {
       SCOPED_TRACE(std::string(o.name) + " " + arguments.back());
-      const Result r = run_mcpi(arguments, o.output);
+      const Result r = run_mcpi(arguments, o.output, {}, o.ignoring_sigpipe);
       ASSERT_TRUE(r.exit.exited) << "signal " << r.exit.signal;
       EXPECT_EQ(r.exit.status, 1);
       EXPECT_EQ(r.error_output, "mcpi: write error: " + std::string(std::strerror(o.error)) + "\n");
     }
+  }
+}
+
+// A pipe whose reader has gone ends the run by SIGPIPE, with nothing on standard error, as it
+// ends the system's own tools: `mcpi -n N --series=K | head -1` is silent.
+TEST(McpiScript, AClosedPipeEndsTheRunBySigpipeSilently) {
+  for (const std::vector<std::string>& arguments : {one_line, many_lines}) {
+    SCOPED_TRACE(arguments.back());
+    const Result r = run_mcpi(arguments, {O::broken_pipe, ""});
+    EXPECT_FALSE(r.exit.exited) << "status " << r.exit.status;
+    EXPECT_EQ(r.exit.signal, SIGPIPE);
+    EXPECT_EQ(r.error_output, "");
   }
 }
 

@@ -1,9 +1,12 @@
 // syscall_shim: a library preloaded into the program under test that puts a keyboard break or a
 // failing write at one exact system call, so that an instant a user can hit only by chance is
-// the same on every run. MCPI_SHIM chooses the instant, and may add the words refuse_reopen and
-// hold_read=N, separated by spaces:
+// the same on every run. MCPI_SHIM chooses the instant, and may add the words refuse_reopen,
+// hold_read=N, descriptors=N and nonblocking_input, separated by spaces:
 //   break_after_read[=K]    SIGINT raised as the K-th read(2) with bytes returns (K = 1)
 //   break_after_write       SIGINT raised as the first write(2) with bytes returns
+//   held_break_after_write  SIGINT raised, and left pending with SIGINT blocked, as the first
+//                           write(2) with bytes returns: a break that comes just after the call,
+//                           once the program holds breaks again
 //   take_before_read        as the first read(2) of a pipe or socket starts, once bytes are
 //                           there, they are taken, as another reader of it takes them; on a
 //                           socket the shim then sends "taken" back through it
@@ -25,6 +28,10 @@
 //                           instant. The program sleeps meanwhile, as in the read. When
 //                           MCPI_SHIM_REPORT_FD names a descriptor, the shim writes to it 'B' when
 //                           the break came during the wait, 'T' when not.
+//   descriptors=N           before the program starts (the loader is done), at most N
+//                           descriptors are allowed (RLIMIT_NOFILE), as prlimit --nofile=N
+//   nonblocking_input       before the program starts, standard input's open file is made
+//                           non-blocking, as a parent that shares it may leave it
 // Standard error (descriptor 2) is never touched, so the report that reaches it is the
 // program's.
 //
@@ -36,6 +43,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -53,6 +61,7 @@ enum class Instant {
   none,
   break_after_read,
   break_after_write,
+  held_break_after_write,
   take_before_read,
   take_then_break,
   discard_before_read,
@@ -72,6 +81,8 @@ struct Script {
   long hold_read = 0;    // the read of standard input's file that waits for a break; 0: none
   long input_reads = 0;  // reads of standard input's file so far
   int report_fd = -1;
+  long descriptors = 0;  // the descriptor limit to set; 0: none
+  bool nonblocking_input = false;
 };
 
 void parse_word(Script& made, const char* text) {
@@ -82,6 +93,12 @@ void parse_word(Script& made, const char* text) {
       made.reads_left = std::atoi(text + std::strlen(read_prefix) + 1);
   }
   if (std::strcmp(text, "break_after_write") == 0) made.instant = Instant::break_after_write;
+  if (std::strcmp(text, "held_break_after_write") == 0)
+    made.instant = Instant::held_break_after_write;
+  if (std::strcmp(text, "nonblocking_input") == 0) made.nonblocking_input = true;
+  const char* descriptors_prefix = "descriptors=";
+  if (std::strncmp(text, descriptors_prefix, std::strlen(descriptors_prefix)) == 0)
+    made.descriptors = std::strtol(text + std::strlen(descriptors_prefix), nullptr, 10);
   if (std::strcmp(text, "take_before_read") == 0) made.instant = Instant::take_before_read;
   if (std::strcmp(text, "take_then_break") == 0) made.instant = Instant::take_then_break;
   if (std::strcmp(text, "discard_before_read") == 0) made.instant = Instant::discard_before_read;
@@ -187,6 +204,22 @@ bool refused(const char* path) {
   return true;
 }
 
+// The limit and the flag that the program finds at start. A preloaded library's constructor runs
+// after the loader has opened every library and before the program's own constructors.
+__attribute__((constructor)) void prepare_start() {
+  const Script& s = script();
+  if (s.descriptors > 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(s.descriptors);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (s.nonblocking_input) {
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+  }
+}
+
 }  // namespace
 
 // The mode argument, there only when the flags create a file.
@@ -282,6 +315,19 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
     const ssize_t put = real(fd, buffer, count);
     if (put > 0) {
       s.done = true;
+      kill(getpid(), SIGINT);
+    }
+    return put;
+  }
+  if (fd != STDERR_FILENO && s.instant == Instant::held_break_after_write && !s.done && count > 0) {
+    const ssize_t put = real(fd, buffer, count);
+    if (put > 0) {
+      // The program sets its own mask as the call returns, with SIGINT blocked again.
+      s.done = true;
+      sigset_t interrupt;
+      sigemptyset(&interrupt);
+      sigaddset(&interrupt, SIGINT);
+      pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
       kill(getpid(), SIGINT);
     }
     return put;

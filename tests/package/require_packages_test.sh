@@ -59,6 +59,7 @@ chmod +x "$fake"/*
 run() {
   name=$1 uid=$2 installed=$3 expected_status=$4 expected_log=$5
   shift 5
+  # shellcheck disable=SC2086 # $installed is a list of names, one a word
   printf '%s\n' $installed >"$scratch/installed"
   echo "$uid" >"$scratch/uid"
   echo "${held:-0}" >"$scratch/held"
@@ -74,8 +75,10 @@ expected
 $expected_log"
   if [ "$expected_status" -ne 0 ]; then
     lines=$(wc -l <"$scratch/stderr")
-    grep -q "missing Debian package(s): $missing_named" "$scratch/stderr" && [ "$lines" -le 2 ] ||
+    if ! grep -q "missing Debian package(s): $missing_named" "$scratch/stderr" ||
+      [ "$lines" -gt 2 ]; then
       check_failed "$name: standard error was: $(cat "$scratch/stderr")"
+    fi
   fi
 }
 

@@ -22,13 +22,19 @@ unpack_zip_package "$cpack" "$config" "mcpi-$version-win64"
 for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
-extra=$(cd "$root" && ls | grep -Ev '^(mcpi\.exe|mcpi-vectors\.exe|README\.md|LICENSE|docs)$' || true)
+extra=
+for entry in "$root"/*; do
+  case ${entry##*/} in
+    mcpi.exe | mcpi-vectors.exe | README.md | LICENSE | docs) ;;
+    *) extra="$extra ${entry##*/}" ;;
+  esac
+done
 [ -z "$extra" ] || fail "the package holds more: $extra"
 check_readme_links "$root/README.md"
 
 # Only DLLs that every Windows has: no C++ run-time, no thread library beside the program.
 for program in mcpi.exe mcpi-vectors.exe; do
-  dlls=$("$objdump" -p "$root/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+  dlls=$("$objdump" -p "$root/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
   for dll in $dlls; do
     case $dll in
       kernel32.dll | msvcrt.dll | api-ms-win-*.dll) ;;

@@ -22,7 +22,7 @@ scratch_folder completions
   { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
 share=$scratch/prefix/share
 
-zsh -n "$share/zsh/vendor-completions/_mcpi" || fail "zsh -n refuses _mcpi"
+zsh -n "$share/zsh/site-functions/_mcpi" || fail "zsh -n refuses _mcpi"
 fish -n "$share/fish/vendor_completions.d/mcpi.fish" || fail "fish -n refuses mcpi.fish"
 
 # Each case: the words as bash splits the line (= is a word break), the last one under the

@@ -35,7 +35,10 @@ export async function serve(folder, { missing = [], delay = {}, port = 0, header
       const body = await readFile(file);
       const wait = delay[path.basename(file)];
       if (wait) await new Promise((resolve) => setTimeout(resolve, wait));
-      response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream", ...headers });
+      response.writeHead(200, {
+        "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+        ...headers,
+      });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -65,7 +68,9 @@ function findProgram(names) {
       try {
         accessSync(file, constants.X_OK);
         return file;
-      } catch {}
+      } catch {
+        // not there, or not a program: the next
+      }
     }
   }
   throw new Error(`none of ${names.join(", ")} on PATH`);
@@ -82,19 +87,35 @@ export const browsers = ["chromium", "firefox"];
  */
 export function launch(name, { touch = false, dark = false, forced = false } = {}) {
   if (name === "chromium") {
-    const args = ["--headless=new", "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--no-first-run"];
+    const args = [
+      "--headless=new",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+    ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
-    return puppeteer.launch({ browser: "chrome", executablePath: findProgram(["chromium", "chromium-browser"]),
-                              headless: true, args, defaultViewport: null });
+    return puppeteer.launch({
+      browser: "chrome",
+      executablePath: findProgram(["chromium", "chromium-browser"]),
+      headless: true,
+      args,
+      defaultViewport: null,
+    });
   }
   if (name === "firefox") {
     const prefs = {};
-    if (touch) Object.assign(prefs, { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 });
+    if (touch)
+      Object.assign(prefs, { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 });
     if (dark) Object.assign(prefs, { "layout.css.prefers-color-scheme.content-override": 0 });
     if (forced) Object.assign(prefs, { "browser.display.document_color_use": 2 });
-    return puppeteer.launch({ browser: "firefox", executablePath: findProgram(["firefox-esr", "firefox"]),
-                              headless: true, defaultViewport: null, extraPrefsFirefox: prefs });
+    return puppeteer.launch({
+      browser: "firefox",
+      executablePath: findProgram(["firefox-esr", "firefox"]),
+      headless: true,
+      defaultViewport: null,
+      extraPrefsFirefox: prefs,
+    });
   }
   throw new Error(`no browser ${name}`);
 }
@@ -104,7 +125,15 @@ export function launch(name, { touch = false, dark = false, forced = false } = {
 export async function copyElsewhere(browser, text) {
   const other = await browser.newPage();
   await other.setContent("<textarea id=t></textarea>");
-  await other.$eval("#t", (e, text) => { e.value = text; e.focus(); e.select(); }, text);
+  await other.$eval(
+    "#t",
+    (e, text) => {
+      e.value = text;
+      e.focus();
+      e.select();
+    },
+    text,
+  );
   await other.keyboard.down("Control");
   await other.keyboard.press("KeyC");
   await other.keyboard.up("Control");

@@ -16,7 +16,10 @@ import * as model from "./model.mjs";
 
 const [browserName, pageDir, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
+  "utf8",
+);
 // The result line of a run from seed 42, from the model: 4 hits / 1000 has 3 decimals.
 const line42 = `PI=  ${((4 * model.runningHits(42, 1000)[1000]) / 1000).toFixed(11)}\n`;
 const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -24,33 +27,42 @@ const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, h
 const server = await serve(pageDir);
 // Firefox takes a touch screen and a colour scheme from its preferences, set when it starts.
 const browser = await launch(browserName);
-const phoneBrowser = browserName === "firefox" ? await launch(browserName, { touch: true }) : browser;
+const phoneBrowser =
+  browserName === "firefox" ? await launch(browserName, { touch: true }) : browser;
 const schemeBrowsers = new Map([["light", browser]]);
 test.after(async () => {
-  for (const other of new Set([browser, phoneBrowser, ...schemeBrowsers.values()])) await other.close();
+  for (const other of new Set([browser, phoneBrowser, ...schemeBrowsers.values()]))
+    await other.close();
   server.close();
 });
 
 // A new page in the colour scheme `scheme` (light, dark or forced colours), not yet loaded.
 async function schemePage(scheme) {
   if (!schemeBrowsers.has(scheme)) {
-    schemeBrowsers.set(scheme, browserName === "firefox"
-      ? await launch(browserName, { [scheme]: true }) : browser);
+    schemeBrowsers.set(
+      scheme,
+      browserName === "firefox" ? await launch(browserName, { [scheme]: true }) : browser,
+    );
   }
   const page = await schemeBrowsers.get(scheme).newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(String(error)));
   if (browserName === "chromium") {
-    const features = { light: [{ name: "prefers-color-scheme", value: "light" }],
-                       dark: [{ name: "prefers-color-scheme", value: "dark" }],
-                       forced: [{ name: "forced-colors", value: "active" }] }[scheme];
+    const features = {
+      light: [{ name: "prefers-color-scheme", value: "light" }],
+      dark: [{ name: "prefers-color-scheme", value: "dark" }],
+      forced: [{ name: "forced-colors", value: "active" }],
+    }[scheme];
     const cdp = await page.createCDPSession();
     await cdp.send("Emulation.setEmulatedMedia", { features });
   }
   return page;
 }
 
-async function openPage(url = server.url, { viewport = { width: 1100, height: 900 }, on = browser, wait = true } = {}) {
+async function openPage(
+  url = server.url,
+  { viewport = { width: 1100, height: 900 }, on = browser, wait = true } = {},
+) {
   const page = await on.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -62,8 +74,10 @@ async function openPage(url = server.url, { viewport = { width: 1100, height: 90
 }
 
 const consoleText = (page) => page.$eval("#output", (e) => e.textContent);
-const status = (page) => page.waitForFunction(() => document.body.dataset.status).then(
-  () => page.evaluate(() => Number(document.body.dataset.status)));
+const status = (page) =>
+  page
+    .waitForFunction(() => document.body.dataset.status)
+    .then(() => page.evaluate(() => Number(document.body.dataset.status)));
 
 async function finish(page, name, errors = []) {
   await page.screenshot({ path: path.join(shots, `${browserName}-${name}.png`), fullPage: true });
@@ -77,8 +91,16 @@ async function finish(page, name, errors = []) {
 async function insertText(page, text, unidentified = false) {
   for (const ch of text) {
     if (unidentified) {
-      await page.evaluate(() => document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", { key: "Unidentified", keyCode: 229, bubbles: true, cancelable: true })));
+      await page.evaluate(() =>
+        document.activeElement.dispatchEvent(
+          new KeyboardEvent("keydown", {
+            key: "Unidentified",
+            keyCode: 229,
+            bubbles: true,
+            cancelable: true,
+          }),
+        ),
+      );
     }
     await page.keyboard.sendCharacter(ch);
   }
@@ -89,18 +111,35 @@ test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ct
     { name: "insertText", type: (page) => insertText(page, "1000") },
     { name: "keyCode 229", type: (page) => insertText(page, "1000", true) },
     // An IME's Enter that commits its composition does not end the line.
-    { name: "composition", type: async (page) => {
-      await insertText(page, "10");
-      await page.evaluate(() => document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", { key: "Enter", keyCode: 229, isComposing: true, bubbles: true, cancelable: true })));
-      await insertText(page, "00");
-    } },
+    {
+      name: "composition",
+      type: async (page) => {
+        await insertText(page, "10");
+        await page.evaluate(() =>
+          document.activeElement.dispatchEvent(
+            new KeyboardEvent("keydown", {
+              key: "Enter",
+              keyCode: 229,
+              isComposing: true,
+              bubbles: true,
+              cancelable: true,
+            }),
+          ),
+        );
+        await insertText(page, "00");
+      },
+    },
     // A paste with a line end types the line and Enter.
-    { name: "paste", before: () => copyElsewhere(phoneBrowser, "1000\n"), entered: true, type: async (page) => {
-      await page.keyboard.down("Control");
-      await page.keyboard.press("KeyV");
-      await page.keyboard.up("Control");
-    } },
+    {
+      name: "paste",
+      before: () => copyElsewhere(phoneBrowser, "1000\n"),
+      entered: true,
+      type: async (page) => {
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        await page.keyboard.up("Control");
+      },
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -120,7 +159,14 @@ test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ct
   // The keys beside the console: Ctrl-Z types the end-of-text character, Ctrl-C is the break and
   // drops the line being typed; the caret stays in the line, so the keyboard stays open.
   const keys = [
-    { name: "Ctrl-Z key", key: "#key-eot", typed: "", enter: true, shown: "^Z\nRuntime error 200 at 0000:0131.\n", status: 200 },
+    {
+      name: "Ctrl-Z key",
+      key: "#key-eot",
+      typed: "",
+      enter: true,
+      shown: "^Z\nRuntime error 200 at 0000:0131.\n",
+      status: 200,
+    },
     { name: "Ctrl-C key", key: "#key-break", typed: "12", shown: "^C\n", status: 255 },
   ];
   for (const c of keys) {
@@ -146,7 +192,11 @@ test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ct
 test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp pictures", async (t) => {
   for (const width of [320, 375, 1280, 3840]) {
     await t.test(`${width} px`, async () => {
-      const viewport = { width, height: Math.round(width * 0.6) + 400, deviceScaleFactor: width < 1000 ? 2 : 1 };
+      const viewport = {
+        width,
+        height: Math.round(width * 0.6) + 400,
+        deviceScaleFactor: width < 1000 ? 2 : 1,
+      };
       const page = await openPage(server.url, { viewport });
       await page.keyboard.type("2147483647");
       await page.keyboard.press("Enter");
@@ -155,7 +205,10 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
         const canvas = (id) => {
           const c = document.getElementById(id);
           const box = c.getBoundingClientRect();
-          return { fits: box.right <= document.documentElement.clientWidth, sharp: c.width === Math.round(c.clientWidth * devicePixelRatio) };
+          return {
+            fits: box.right <= document.documentElement.clientWidth,
+            sharp: c.width === Math.round(c.clientWidth * devicePixelRatio),
+          };
         };
         return {
           scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth,
@@ -164,8 +217,12 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
           estimate: canvas("estimate"),
         };
       });
-      assert.deepEqual(layout, { scroll: 0, typedLines: 1, points: { fits: true, sharp: true },
-                                 estimate: { fits: true, sharp: true } });
+      assert.deepEqual(layout, {
+        scroll: 0,
+        typedLines: 1,
+        points: { fits: true, sharp: true },
+        estimate: { fits: true, sharp: true },
+      });
       await finish(page, `width-${width}`);
     });
   }
@@ -174,20 +231,31 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
 // A reply of 60 characters on the narrowest phone: the echo and the report wrap inside the
 // console, and neither the console nor the page scrolls sideways.
 test("a long line at 320 px wraps in the console", async () => {
-  const page = await openPage(server.url, { viewport: { width: 320, height: 640, deviceScaleFactor: 2 } });
+  const page = await openPage(server.url, {
+    viewport: { width: 320, height: 640, deviceScaleFactor: 2 },
+  });
   const reply = "abcdefghijklmnopqrstuvwxyz 1234567890 123456789012345678901x";
   assert.equal(reply.length, 60);
-  const overflow = () => page.evaluate(() => {
-    const c = document.getElementById("console");
-    const screen = c.querySelector(".screen").getBoundingClientRect();
-    return { console: c.scrollWidth - c.clientWidth, page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-             beyond: [...c.querySelectorAll(".screen *")].filter((e) => e.getBoundingClientRect().right > screen.right + 0.5).length };
-  });
+  const overflow = () =>
+    page.evaluate(() => {
+      const c = document.getElementById("console");
+      const screen = c.querySelector(".screen").getBoundingClientRect();
+      return {
+        console: c.scrollWidth - c.clientWidth,
+        page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        beyond: [...c.querySelectorAll(".screen *")].filter(
+          (e) => e.getBoundingClientRect().right > screen.right + 0.5,
+        ).length,
+      };
+    });
   await page.keyboard.type(reply);
   assert.deepEqual(await overflow(), { console: 0, page: 0, beyond: 0 });
   await page.keyboard.press("Enter");
   assert.equal(await status(page), 106);
-  assert.equal(await consoleText(page), `${model.prompt}${reply}\nRuntime error 106 at 0000:0067.\n`);
+  assert.equal(
+    await consoleText(page),
+    `${model.prompt}${reply}\nRuntime error 106 at 0000:0067.\n`,
+  );
   assert.deepEqual(await overflow(), { console: 0, page: 0, beyond: 0 });
   await finish(page, "long-line");
 });
@@ -195,8 +263,16 @@ test("a long line at 320 px wraps in the console", async () => {
 // What a page that cannot run leaves: the Seed field and every button disabled, the field's
 // note saying that no run starts.
 async function assertDisabled(page) {
-  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#seed, button")].filter((e) => !e.disabled).map((e) => e.id)), []);
-  assert.equal(await page.$eval("#seed-effect", (e) => e.textContent), "No run can start: the console above says why.");
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll("#seed, button")].filter((e) => !e.disabled).map((e) => e.id),
+    ),
+    [],
+  );
+  assert.equal(
+    await page.$eval("#seed-effect", (e) => e.textContent),
+    "No run can start: the console above says why.",
+  );
 }
 
 test("loading: a line from the first paint; a missing file or WebAssembly is said plainly", async (t) => {
@@ -226,19 +302,27 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
       t.after(() => broken.close());
       const page = await openPage(broken.url, { wait: false });
       await page.waitForFunction(() => document.body.dataset.failed);
-      assert.equal(await consoleText(page), `The page cannot start: ${file} did not load. Reload the page to try again.`);
+      assert.equal(
+        await consoleText(page),
+        `The page cannot start: ${file} did not load. Reload the page to try again.`,
+      );
       await assertDisabled(page);
       await finish(page, `missing-${file}`);
     });
   }
   // A host whose policy lets scripts run but not WebAssembly compile.
   await t.test("WebAssembly refused", async (t) => {
-    const strict = await serve(pageDir, { headers: { "Content-Security-Policy": "script-src 'self' 'unsafe-inline'" } });
+    const strict = await serve(pageDir, {
+      headers: { "Content-Security-Policy": "script-src 'self' 'unsafe-inline'" },
+    });
     t.after(() => strict.close());
     const page = await openPage(strict.url, { wait: false });
     await page.waitForFunction(() => document.body.dataset.failed);
     const text = await consoleText(page);
-    assert.match(text, /^The program cannot run where the page was opened: [^\n]*\S[^.]\. Serve the page's folder from a web server, or open it in another browser\.$/);
+    assert.match(
+      text,
+      /^The program cannot run where the page was opened: [^\n]*\S[^.]\. Serve the page's folder from a web server, or open it in another browser\.$/,
+    );
     await assertDisabled(page);
     // The browser may report the refusal as an error of the page as well.
     await finish(page, "webassembly-refused", page.errors);
@@ -246,11 +330,15 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
   await t.test("no WebAssembly", async () => {
     const page = await browser.newPage();
     page.errors = [];
-    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.evaluateOnNewDocument(() => {
+      delete window.WebAssembly;
+    });
     await page.goto(server.url);
     await page.waitForFunction(() => document.body.dataset.failed);
-    assert.equal(await consoleText(page),
-                 "This browser cannot run the program: it has no WebAssembly. Open the page in a browser that has it.");
+    assert.equal(
+      await consoleText(page),
+      "This browser cannot run the program: it has no WebAssembly. Open the page in a browser that has it.",
+    );
     await assertDisabled(page);
     await finish(page, "no-webassembly");
   });
@@ -277,8 +365,11 @@ test("offline after one visit, installable, a new version replaces the cache", a
     page.errors = [];
     page.on("pageerror", (error) => page.errors.push(String(error)));
     await page.goto(site.url);
-    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller
-      ? true : (await new Promise((r) => setTimeout(r, 100)), false));
+    await page.waitForFunction(async () =>
+      (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller
+        ? true
+        : (await new Promise((r) => setTimeout(r, 100)), false),
+    );
     const firstCaches = await page.evaluate(() => caches.keys());
     assert.equal(firstCaches.length, 1);
 
@@ -286,8 +377,10 @@ test("offline after one visit, installable, a new version replaces the cache", a
       const link = document.querySelector("link[rel=manifest]");
       return (await fetch(link.href)).json();
     });
-    assert.deepEqual([manifest.start_url, manifest.display, manifest.icons.length > 0],
-                     ["./", "standalone", true]);
+    assert.deepEqual(
+      [manifest.start_url, manifest.display, manifest.icons.length > 0],
+      ["./", "standalone", true],
+    );
     if (browserName === "chromium") {
       const cdp = await page.createCDPSession();
       const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
@@ -304,13 +397,23 @@ test("offline after one visit, installable, a new version replaces the cache", a
     await page.waitForFunction(() => document.body.dataset.shown);
 
     // A new version of the folder on the same address.
-    writeFileSync(path.join(copy, "index.html"),
-                  readFileSync(path.join(copy, "index.html"), "utf8").replace("<h1>mcpi</h1>", "<h1>mcpi, again</h1>"));
+    writeFileSync(
+      path.join(copy, "index.html"),
+      readFileSync(path.join(copy, "index.html"), "utf8").replace(
+        "<h1>mcpi</h1>",
+        "<h1>mcpi, again</h1>",
+      ),
+    );
     const worker = path.join(copy, "sw.js");
-    writeFileSync(worker, readFileSync(worker, "utf8").replace(/mcpi-[0-9a-f]{16}/, "mcpi-0000000000000002"));
+    writeFileSync(
+      worker,
+      readFileSync(worker, "utf8").replace(/mcpi-[0-9a-f]{16}/, "mcpi-0000000000000002"),
+    );
     site = await serve(copy, { port });
     await page.reload();
-    await page.waitForFunction(async () => (await caches.keys()).join() === "mcpi-0000000000000002");
+    await page.waitForFunction(
+      async () => (await caches.keys()).join() === "mcpi-0000000000000002",
+    );
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.promptWritten);
     assert.equal(await page.$eval("h1", (e) => e.textContent), "mcpi, again");
@@ -333,32 +436,47 @@ test("accessibility: no axe violations at load, after a run, after an error, lig
       await status(page);
     },
     error: async (page) => {
-      await page.$eval("#seed", (e) => { e.value = ""; });
+      await page.$eval("#seed", (e) => {
+        e.value = "";
+      });
       await page.type("#seed", "12:34");
       await page.keyboard.press("Enter");
-      await page.waitForFunction(() => document.body.dataset.runs === "2" && document.body.dataset.promptWritten);
+      await page.waitForFunction(
+        () => document.body.dataset.runs === "2" && document.body.dataset.promptWritten,
+      );
       await page.keyboard.type("abc");
       await page.keyboard.press("Enter");
       await status(page);
     },
   };
-  const cases = ["light", "dark"].flatMap((scheme) => Object.keys(states).map((state) => [state, scheme]));
+  const cases = ["light", "dark"].flatMap((scheme) =>
+    Object.keys(states).map((state) => [state, scheme]),
+  );
   for (const [state, scheme] of cases) {
     await t.test(`${state}, ${scheme}`, async () => {
       const page = await schemePage(scheme);
       await page.setViewport({ width: 1100, height: 900 });
       await page.goto(server.url);
       await page.waitForFunction(() => document.body.dataset.promptWritten);
-      assert.deepEqual(await page.evaluate(() => [matchMedia("(prefers-color-scheme: dark)").matches,
-                                                  matchMedia("(forced-colors: active)").matches]),
-                       [scheme === "dark", scheme === "forced"]);
+      assert.deepEqual(
+        await page.evaluate(() => [
+          matchMedia("(prefers-color-scheme: dark)").matches,
+          matchMedia("(forced-colors: active)").matches,
+        ]),
+        [scheme === "dark", scheme === "forced"],
+      );
       await states[state](page);
       await page.evaluate(axeSource);
       const violations = await page.evaluate(async () => {
-        const result = await axe.run(document, {
-          runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] },
+        const result = await window.axe.run(document, {
+          runOnly: {
+            type: "tag",
+            values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
+          },
         });
-        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+        return result.violations.map(
+          (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+        );
       });
       assert.deepEqual(violations, []);
       await finish(page, `axe-${state}-${scheme}`);
@@ -399,7 +517,12 @@ test("the focus: visible all round the console, light, dark and in forced colour
         await reach(page);
         const box = await page.$eval("#console", (e) => {
           const r = e.getBoundingClientRect();
-          return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
+          return {
+            x: Math.round(r.x),
+            y: Math.round(r.y),
+            width: Math.round(r.width),
+            height: Math.round(r.height),
+          };
         });
         const clip = { x: box.x - 8, y: box.y - 8, width: box.width + 16, height: box.height + 16 };
         const shot = () => page.screenshot({ clip, encoding: "base64" });
@@ -411,23 +534,39 @@ test("the focus: visible all round the console, light, dark and in forced colour
         const [w, h] = [box.width, box.height];
         const places = [];
         for (let along = 16; along < Math.max(w, h) - 16; along += 8) {
-          if (along < w - 16) places.push(["top", along, (d) => [8 + along, 7 - d]], ["bottom", along, (d) => [8 + along, 8 + h + d]]);
-          if (along < h - 16) places.push(["left", along, (d) => [7 - d, 8 + along]], ["right", along, (d) => [8 + w + d, 8 + along]]);
+          if (along < w - 16)
+            places.push(
+              ["top", along, (d) => [8 + along, 7 - d]],
+              ["bottom", along, (d) => [8 + along, 8 + h + d]],
+            );
+          if (along < h - 16)
+            places.push(
+              ["left", along, (d) => [7 - d, 8 + along]],
+              ["right", along, (d) => [8 + w + d, 8 + along]],
+            );
         }
         const points = places.flatMap(([, , at]) => [1, 2, 3, 4].map(at));
-        const [a, b] = await page.evaluate((images, points) => Promise.all(images.map(async (data) => {
-          const image = new Image();
-          image.src = `data:image/png;base64,${data}`;
-          await image.decode();
-          const canvas = document.createElement("canvas");
-          [canvas.width, canvas.height] = [image.width, image.height];
-          const g = canvas.getContext("2d");
-          g.drawImage(image, 0, 0);
-          return points.map(([x, y]) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)]);
-        })), [focused, unfocused], points);
-        const changed = (i) => scheme === "forced"
-          ? a[i].some((v, k) => Math.abs(v - b[i][k]) > 30)
-          : contrast(a[i], b[i]) >= 3;
+        const [a, b] = await page.evaluate(
+          (images, points) =>
+            Promise.all(
+              images.map(async (data) => {
+                const image = new Image();
+                image.src = `data:image/png;base64,${data}`;
+                await image.decode();
+                const canvas = document.createElement("canvas");
+                [canvas.width, canvas.height] = [image.width, image.height];
+                const g = canvas.getContext("2d");
+                g.drawImage(image, 0, 0);
+                return points.map(([x, y]) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)]);
+              }),
+            ),
+          [focused, unfocused],
+          points,
+        );
+        const changed = (i) =>
+          scheme === "forced"
+            ? a[i].some((v, k) => Math.abs(v - b[i][k]) > 30)
+            : contrast(a[i], b[i]) >= 3;
         // How many of the four pixels out from the box changed, at each place.
         const thin = [];
         places.forEach(([side, along], p) => {
@@ -444,7 +583,10 @@ test("the focus: visible all round the console, light, dark and in forced colour
 // WCAG's contrast ratio of two sRGB colours [r, g, b].
 function contrast(a, b) {
   const luminance = (rgb) => {
-    const [r, g, v] = rgb.map((c) => { const s = c / 255; return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; });
+    const [r, g, v] = rgb.map((c) => {
+      const s = c / 255;
+      return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
     return 0.2126 * r + 0.7152 * g + 0.0722 * v;
   };
   const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
@@ -467,34 +609,55 @@ test("the pictures' colours against their background, light, dark and in forced 
       const seen = await page.evaluate(() => {
         const pixels = (id, x, y, w, h) => {
           const c = document.getElementById(id);
-          const data = c.getContext("2d").getImageData(x ?? 0, y ?? 0, w ?? c.width, h ?? c.height).data;
+          const data = c
+            .getContext("2d")
+            .getImageData(x ?? 0, y ?? 0, w ?? c.width, h ?? c.height).data;
           const counts = new Map();
           for (let i = 0; i < data.length; i += 4) {
             const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
             counts.set(key, (counts.get(key) ?? 0) + 1);
           }
-          return [...counts].sort((a, b) => b[1] - a[1]).map(([key, count]) => [key.split(",").map(Number), count / (data.length / 4)]);
+          return [...counts]
+            .sort((a, b) => b[1] - a[1])
+            .map(([key, count]) => [key.split(",").map(Number), count / (data.length / 4)]);
         };
         // The canvases' corners are background; the line at pi is 2 of the canvas's rows at a
         // pixel density of 2; the curve's middle at the middle of its last step.
         const { samples } = window.mcpiRun;
         const [x0, y0] = window.mcpiRun.curvePixel(1, Math.PI);
-        const [a, b] = samples.slice(-2).map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n));
+        const [a, b] = samples
+          .slice(-2)
+          .map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n));
         return {
           points: pixels("points"),
           pointsBackground: pixels("points", 0, 0, 1, 1)[0][0],
           estimateBackground: pixels("estimate", 0, 0, 1, 1)[0][0],
           pi: pixels("estimate", Math.round(x0) + 40, 2 * Math.round(y0 / 2), 300, 1)[0][0],
-          curve: pixels("estimate", Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2), 1, 1)[0][0],
+          curve: pixels(
+            "estimate",
+            Math.round((a[0] + b[0]) / 2),
+            Math.round((a[1] + b[1]) / 2),
+            1,
+            1,
+          )[0][0],
         };
       });
       // Each colour that covers 1 % of the points picture or more.
-      const marks = seen.points.filter(([c, share]) => share >= 0.01 && c.join() !== seen.pointsBackground.join());
-      assert.ok(marks.length >= 2, `the points' colours: ${JSON.stringify(seen.points.slice(0, 4))}`);
+      const marks = seen.points.filter(
+        ([c, share]) => share >= 0.01 && c.join() !== seen.pointsBackground.join(),
+      );
+      assert.ok(
+        marks.length >= 2,
+        `the points' colours: ${JSON.stringify(seen.points.slice(0, 4))}`,
+      );
       const low = [];
-      for (const [c] of marks) if (contrast(c, seen.pointsBackground) < 3) low.push(`point ${c} on ${seen.pointsBackground}`);
-      if (contrast(seen.curve, seen.estimateBackground) < 3) low.push(`curve ${seen.curve} on ${seen.estimateBackground}`);
-      if (contrast(seen.pi, seen.estimateBackground) < 4.5) low.push(`pi ${seen.pi} on ${seen.estimateBackground}`);
+      for (const [c] of marks)
+        if (contrast(c, seen.pointsBackground) < 3)
+          low.push(`point ${c} on ${seen.pointsBackground}`);
+      if (contrast(seen.curve, seen.estimateBackground) < 3)
+        low.push(`curve ${seen.curve} on ${seen.estimateBackground}`);
+      if (contrast(seen.pi, seen.estimateBackground) < 4.5)
+        low.push(`pi ${seen.pi} on ${seen.estimateBackground}`);
       assert.deepEqual(low, []);
       await finish(page, `colours-${scheme}`);
     });

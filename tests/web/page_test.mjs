@@ -16,8 +16,13 @@ const [browserName, pageDir, vectorsJs, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
 
 // The colours that docs/web.md gives the pictures in light mode.
-const colours = { plot: [0xff, 0xff, 0xff], inside: [0x15, 0x65, 0xc0], outside: [0xb3, 0x47, 0x00],
-                  curve: [0x2e, 0x7d, 0x32], pi: [0xc6, 0x28, 0x28] };
+const colours = {
+  plot: [0xff, 0xff, 0xff],
+  inside: [0x15, 0x65, 0xc0],
+  outside: [0xb3, 0x47, 0x00],
+  curve: [0x2e, 0x7d, 0x32],
+  pi: [0xc6, 0x28, 0x28],
+};
 
 const server = await serve(pageDir);
 const browser = await launch(browserName);
@@ -32,7 +37,9 @@ async function openPage(query = "", viewport = { width: 1100, height: 1000 }) {
   await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+  });
   page.errors = errors;
   await page.goto(server.url + query);
   await page.waitForFunction(() => document.body.dataset.promptWritten);
@@ -40,8 +47,10 @@ async function openPage(query = "", viewport = { width: 1100, height: 1000 }) {
 }
 
 const consoleText = (page) => page.$eval("#output", (e) => e.textContent);
-const status = (page) => page.waitForFunction(() => document.body.dataset.status).then(
-  () => page.evaluate(() => Number(document.body.dataset.status)));
+const status = (page) =>
+  page
+    .waitForFunction(() => document.body.dataset.status)
+    .then(() => page.evaluate(() => Number(document.body.dataset.status)));
 const shown = (page) => page.waitForFunction(() => document.body.dataset.shown);
 
 async function finish(page, name) {
@@ -60,11 +69,18 @@ async function ctrl(page, key, shift = false) {
 
 // The conformance driver's answers to requests, one a line.
 const vectors = (requests) =>
-  String(execFileSync(process.execPath, [vectorsJs], { input: `${requests.join("\n")}\n`, maxBuffer: 1 << 26 }))
-    .trimEnd().split("\n");
+  String(
+    execFileSync(process.execPath, [vectorsJs], {
+      input: `${requests.join("\n")}\n`,
+      maxBuffer: 1 << 26,
+    }),
+  )
+    .trimEnd()
+    .split("\n");
 
 // The program's result line for seed and n, from the conformance driver.
-const expectedLine = (seed, n) => `${JSON.parse(vectors([`estimate ${seed} ${n}`])[0].replace(/^\S+ \S+ /, ""))}\n`;
+const expectedLine = (seed, n) =>
+  `${JSON.parse(vectors([`estimate ${seed} ${n}`])[0].replace(/^\S+ \S+ /, ""))}\n`;
 
 /*
  * The running estimate's range as docs/web.md states it: pi and every estimate from n = 100 on
@@ -74,7 +90,10 @@ const expectedLine = (seed, n) => `${JSON.parse(vectors([`estimate ${seed} ${n}`
  */
 function estimateRange(samples, n) {
   const value = (s) => (4 * s.hits) / s.n;
-  const spread = Math.max(0.01, ...samples.filter((s) => n < 100 || s.n >= 100).map((s) => Math.abs(value(s) - Math.PI)));
+  const spread = Math.max(
+    0.01,
+    ...samples.filter((s) => n < 100 || s.n >= 100).map((s) => Math.abs(value(s) - Math.PI)),
+  );
   const low = Math.max(-0.1, Math.PI - 1.1 * spread);
   const high = Math.min(4.1, Math.PI + 1.1 * spread);
   return { low, high, value, outside: samples.filter((s) => value(s) < low || value(s) > high) };
@@ -82,7 +101,8 @@ function estimateRange(samples, n) {
 function cutText(samples, n) {
   const { low, high, outside } = estimateRange(samples, n);
   const digits = high - low < 0.1 ? 3 : 2;
-  return outside.length === 0 ? ""
+  return outside.length === 0
+    ? ""
     : `; ${outside.length} of its ${samples.length} values lie outside the range shown, ${low.toFixed(digits)} to ${high.toFixed(digits)}, and are not drawn`;
 }
 
@@ -96,14 +116,27 @@ async function typeN(page, n) {
 test("the prompt: in a labelled log, marked Russian, from nothing but the page's own folder", async () => {
   const page = await openPage();
   assert.equal(await consoleText(page), model.prompt);
-  assert.deepEqual(await page.$eval("#output", (e) => [e.getAttribute("role"), e.querySelector("[lang=ru]")?.textContent]),
-                   ["log", "Введите количество точек"]);
+  assert.deepEqual(
+    await page.$eval("#output", (e) => [
+      e.getAttribute("role"),
+      e.querySelector("[lang=ru]")?.textContent,
+    ]),
+    ["log", "Введите количество точек"],
+  );
   // The line is a text field with a name, and it has the focus.
-  assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.activeElement.type,
-                                              document.activeElement.getAttribute("aria-label") !== ""]),
-                   ["line", "text", true]);
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.activeElement.id,
+      document.activeElement.type,
+      document.activeElement.getAttribute("aria-label") !== "",
+    ]),
+    ["line", "text", true],
+  );
   // A description for search engines and link previews.
-  assert.match(await page.$eval("meta[name=description]", (e) => e.content), /^A Monte-Carlo estimate of pi .{40,}/);
+  assert.match(
+    await page.$eval("meta[name=description]", (e) => e.content),
+    /^A Monte-Carlo estimate of pi .{40,}/,
+  );
   const folder = new Set(["/", ...readdirSync(pageDir).map((f) => `/${f}`)]);
   for (const request of server.requests) assert.ok(folder.has(request), `asked for ${request}`);
   await finish(page, "prompt");
@@ -123,7 +156,10 @@ test("a run of 30000 points typed ahead: result line, status 0, the numbers behi
   const line = expectedLine(seed, 30000);
   // A line typed ahead is echoed as it is typed, before what the program writes next.
   assert.equal(await consoleText(page), `${model.prompt}30000\n\n${line}`);
-  assert.deepEqual([n, hits, result], [30000, Number(vectors([`hits ${seed} 30000`])[0]), line.trimEnd()]);
+  assert.deepEqual(
+    [n, hits, result],
+    [30000, Number(vectors([`hits ${seed} 30000`])[0]), line.trimEnd()],
+  );
 
   // The running estimate: the hit counts of this run's seed, n = 1 and n = N among them.
   const running = model.runningHits(seed, n);
@@ -133,29 +169,43 @@ test("a run of 30000 points typed ahead: result line, status 0, the numbers behi
 
   // The text alternatives give the run's own figures.
   const inside = model.points(seed, 20000).filter((p) => p.inside).length;
-  assert.equal(await page.$eval("#points", (e) => e.getAttribute("aria-label")),
-               `first 20000 of 30000 points, ${inside} inside or on the circle, ${20000 - inside} outside`);
-  assert.equal(await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
-               `running estimate after 30000 points, ${hits} inside: ${line.trimEnd()}${cutText(samples, n)}`);
+  assert.equal(
+    await page.$eval("#points", (e) => e.getAttribute("aria-label")),
+    `first 20000 of 30000 points, ${inside} inside or on the circle, ${20000 - inside} outside`,
+  );
+  assert.equal(
+    await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
+    `running estimate after 30000 points, ${hits} inside: ${line.trimEnd()}${cutText(samples, n)}`,
+  );
 
   // The curve passes through the middle of its last step (the end itself lies on the clipped
   // edge), and the line at pi crosses the plot.
-  const near = async (at, colour, reach) => page.evaluate(([x0, y0, colour, reach]) => {
-    const g = document.getElementById("estimate").getContext("2d");
-    for (let dx = -reach; dx <= reach; ++dx) {
-      for (let dy = -reach; dy <= reach; ++dy) {
-        const got = g.getImageData(Math.round(x0) + dx, Math.round(y0) + dy, 1, 1).data;
-        if (colour.every((c, k) => Math.abs(c - got[k]) < 40)) return true;
-      }
-    }
-    return false;
-  }, [...at, colour, reach]);
-  const ends = await page.evaluate((steps) => steps.map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n)),
-                                   samples.slice(-2));
-  assert.ok(await near([(ends[0][0] + ends[1][0]) / 2, (ends[0][1] + ends[1][1]) / 2], colours.curve, 2), "curve");
+  const near = async (at, colour, reach) =>
+    page.evaluate(
+      ([x0, y0, colour, reach]) => {
+        const g = document.getElementById("estimate").getContext("2d");
+        for (let dx = -reach; dx <= reach; ++dx) {
+          for (let dy = -reach; dy <= reach; ++dy) {
+            const got = g.getImageData(Math.round(x0) + dx, Math.round(y0) + dy, 1, 1).data;
+            if (colour.every((c, k) => Math.abs(c - got[k]) < 40)) return true;
+          }
+        }
+        return false;
+      },
+      [...at, colour, reach],
+    );
+  const ends = await page.evaluate(
+    (steps) => steps.map((s) => window.mcpiRun.curvePixel(s.n, (4 * s.hits) / s.n)),
+    samples.slice(-2),
+  );
+  assert.ok(
+    await near([(ends[0][0] + ends[1][0]) / 2, (ends[0][1] + ends[1][1]) / 2], colours.curve, 2),
+    "curve",
+  );
   const piLeft = await page.evaluate(() => window.mcpiRun.curvePixel(1, Math.PI));
   let piSeen = false;
-  for (const dx of [30, 90, 150, 210, 270]) piSeen ||= await near([piLeft[0] + dx, piLeft[1]], colours.pi, 1);
+  for (const dx of [30, 90, 150, 210, 270])
+    piSeen ||= await near([piLeft[0] + dx, piLeft[1]], colours.pi, 1);
   assert.ok(piSeen, `pi line at ${piLeft}`);
   await finish(page, "run");
 });
@@ -177,18 +227,27 @@ test("the points picture: each point at its place by the geometry, in its colour
   // The points: each coordinate's seed from next_seed, the decision from hits SEED 1.
   const chain = [seed];
   for (let i = 0; i < 2 * n; ++i) chain.push(model.seedAfter(chain.at(-1)));
-  const answers = vectors([...chain.slice(0, -1).map((s) => `next_seed ${s}`),
-                           ...chain.filter((_, i) => i % 2 === 0 && i < 2 * n).map((s) => `hits ${s} 1`)]);
+  const answers = vectors([
+    ...chain.slice(0, -1).map((s) => `next_seed ${s}`),
+    ...chain.filter((_, i) => i % 2 === 0 && i < 2 * n).map((s) => `hits ${s} 1`),
+  ]);
   const points = [];
   for (let i = 0; i < n; ++i) {
-    points.push({ x: Number(answers[2 * i]), y: Number(answers[2 * i + 1]), inside: answers[2 * n + i] === "1" });
+    points.push({
+      x: Number(answers[2 * i]),
+      y: Number(answers[2 * i + 1]),
+      inside: answers[2 * n + i] === "1",
+    });
   }
 
   const { width, scale, pixels } = await page.evaluate(() => {
     const canvas = document.getElementById("points");
     const g = canvas.getContext("2d");
-    return { width: canvas.clientWidth, scale: canvas.width / canvas.clientWidth,
-             pixels: [...g.getImageData(0, 0, canvas.width, canvas.height).data] };
+    return {
+      width: canvas.clientWidth,
+      scale: canvas.width / canvas.clientWidth,
+      pixels: [...g.getImageData(0, 0, canvas.width, canvas.height).data],
+    };
   });
   assert.equal(scale, 2);
   const rowLength = Math.round(width * scale);
@@ -202,7 +261,13 @@ test("the points picture: each point at its place by the geometry, in its colour
   const cells = points.map((p) => {
     const u = Math.floor((p.x / 2 ** 32) * side);
     const v = Math.floor((p.y / 2 ** 32) * side);
-    for (const [du, dv] of [[0, 0], [1, 0], [0, 1], [1, 1]]) cover.set(`${u + du},${v + dv}`, p.inside);
+    for (const [du, dv] of [
+      [0, 0],
+      [1, 0],
+      [0, 1],
+      [1, 1],
+    ])
+      cover.set(`${u + du},${v + dv}`, p.inside);
     return [u, v];
   });
   // Away from the frame and the circle's line, a pixel shows its point's colour or the plot.
@@ -210,15 +275,24 @@ test("the points picture: each point at its place by the geometry, in its colour
     const r = Math.hypot(u + 0.5 - side / 2, v + 0.5 - side / 2);
     return Math.abs(r - side / 2) > 3 && Math.min(u, v, side - 1 - u, side - 1 - v) > 3;
   };
-  const expected = (u, v) => !cover.has(`${u},${v}`) ? colours.plot : cover.get(`${u},${v}`) ? colours.inside : colours.outside;
+  const expected = (u, v) =>
+    !cover.has(`${u},${v}`)
+      ? colours.plot
+      : cover.get(`${u},${v}`)
+        ? colours.inside
+        : colours.outside;
   const wrong = [];
   let checked = 0;
   for (const [u, v] of cells) {
-    for (const [du, dv] of [[0, 0], [1, 1]]) {
+    for (const [du, dv] of [
+      [0, 0],
+      [1, 1],
+    ]) {
       if (!clear(u + du, v + dv)) continue;
       ++checked;
       const got = at(8 + u + du + 0.5, 8 + side - 1 - (v + dv) + 0.5);
-      if (got.join() !== expected(u + du, v + dv).join()) wrong.push(`(${u + du}, ${v + dv}): ${got}`);
+      if (got.join() !== expected(u + du, v + dv).join())
+        wrong.push(`(${u + du}, ${v + dv}): ${got}`);
     }
   }
   // Pixels that no point covers show the plot's background.
@@ -253,21 +327,46 @@ test("the running estimate: cut and marked where it leaves the range, the label 
   ];
   for (const c of cases) {
     await t.test(`seed ${c.seed}, N = ${c.n}`, async () => {
-      const page = await openPage(`?seed=${c.seed}`, { width: 1100, height: 1000, deviceScaleFactor: 2 });
+      const page = await openPage(`?seed=${c.seed}`, {
+        width: 1100,
+        height: 1000,
+        deviceScaleFactor: 2,
+      });
       await typeN(page, c.n);
       const { samples } = await page.evaluate(() => window.mcpiRun);
       const range = estimateRange(samples, c.n);
-      assert.equal(range.outside.length === 0, c.inRange === true, `${range.outside.length} values outside`);
-      assert.equal(await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
-                   `running estimate after ${c.n} points, ${samples.at(-1).hits} inside: ${(await consoleText(page)).split("\n")[1]}${cutText(samples, c.n)}`);
+      assert.equal(
+        range.outside.length === 0,
+        c.inRange === true,
+        `${range.outside.length} values outside`,
+      );
+      assert.equal(
+        await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
+        `running estimate after ${c.n} points, ${samples.at(-1).hits} inside: ${(await consoleText(page)).split("\n")[1]}${cutText(samples, c.n)}`,
+      );
 
-      const picture = await page.evaluate(([low, high, last]) => {
-        const canvas = document.getElementById("estimate");
-        const [[left, top], [right, bottom]] = [window.mcpiRun.curvePixel(1, high), window.mcpiRun.curvePixel(last, low)];
-        return { left, top, right, bottom, width: canvas.width, piY: window.mcpiRun.curvePixel(1, Math.PI)[1],
-                 xs: window.mcpiRun.samples.map((s) => window.mcpiRun.curvePixel(s.n, 0)[0]),
-                 pixels: [...canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data] };
-      }, [range.low, range.high, c.n]);
+      const picture = await page.evaluate(
+        ([low, high, last]) => {
+          const canvas = document.getElementById("estimate");
+          const [[left, top], [right, bottom]] = [
+            window.mcpiRun.curvePixel(1, high),
+            window.mcpiRun.curvePixel(last, low),
+          ];
+          return {
+            left,
+            top,
+            right,
+            bottom,
+            width: canvas.width,
+            piY: window.mcpiRun.curvePixel(1, Math.PI)[1],
+            xs: window.mcpiRun.samples.map((s) => window.mcpiRun.curvePixel(s.n, 0)[0]),
+            pixels: [
+              ...canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data,
+            ],
+          };
+        },
+        [range.low, range.high, c.n],
+      );
       const { left, top, right, bottom, width, piY, xs, pixels } = picture;
       const is = (x, y, colour) => {
         const i = 4 * (Math.floor(y) * width + Math.floor(x));
@@ -291,7 +390,10 @@ test("the running estimate: cut and marked where it leaves the range, the label 
       const missing = [];
       for (let i = 1; i < samples.length; ++i) {
         const [a, b] = [range.value(samples[i - 1]), range.value(samples[i])];
-        for (const [edge, beyond] of [["high", (v) => v > range.high], ["low", (v) => v < range.low]]) {
+        for (const [edge, beyond] of [
+          ["high", (v) => v > range.high],
+          ["low", (v) => v < range.low],
+        ]) {
           if (beyond(a) === beyond(b)) continue;
           const rows = edge === "high" ? [top - 8, top - 6] : [bottom + 4, bottom + 6];
           let seen = false;
@@ -306,11 +408,13 @@ test("the running estimate: cut and marked where it leaves the range, the label 
       const stray = [];
       for (let y = Math.ceil(top) + 1; y < bottom - 1; ++y) {
         if (Math.abs(y - piY) <= 3) continue;
-        for (let x = Math.ceil(left) + 1; x < right - 1; ++x) if (is(x, y, colours.pi)) stray.push(`(${x}, ${y})`);
+        for (let x = Math.ceil(left) + 1; x < right - 1; ++x)
+          if (is(x, y, colours.pi)) stray.push(`(${x}, ${y})`);
       }
       assert.deepEqual(stray.slice(0, 5), []);
       let label = 0;
-      for (let y = piY - 12; y <= piY + 12; ++y) for (let x = right + 2; x < right + 40; ++x) label += is(x, y, colours.pi);
+      for (let y = piY - 12; y <= piY + 12; ++y)
+        for (let x = right + 2; x < right + 40; ++x) label += is(x, y, colours.pi);
       assert.ok(label >= 10, `${label} pixels of the label of pi`);
       await finish(page, `estimate-${c.n}`);
     });
@@ -319,16 +423,36 @@ test("the running estimate: cut and marked where it leaves the range, the label 
 
 test("endings: the report at its place and the status", async (t) => {
   const cases = [
-    { name: "abc", keys: async (page) => page.keyboard.type("abc"), echo: "abc\n",
-      report: "Runtime error 106 at 0000:0067.\n", status: 106,
-      nodes: ["abc", "\n", "Runtime error 106 at 0000:0067.\n"] },
+    {
+      name: "abc",
+      keys: async (page) => page.keyboard.type("abc"),
+      echo: "abc\n",
+      report: "Runtime error 106 at 0000:0067.\n",
+      status: 106,
+      nodes: ["abc", "\n", "Runtime error 106 at 0000:0067.\n"],
+    },
     // Ctrl-Z types the end-of-text byte: the input ends before a number.
-    { name: "Ctrl-Z", keys: async (page) => ctrl(page, "z"), echo: "^Z\n",
-      report: "Runtime error 200 at 0000:0131.\n", status: 200,
-      nodes: ["^Z", "\n", "Runtime error 200 at 0000:0131.\n"] },
+    {
+      name: "Ctrl-Z",
+      keys: async (page) => ctrl(page, "z"),
+      echo: "^Z\n",
+      report: "Runtime error 200 at 0000:0131.\n",
+      status: 200,
+      nodes: ["^Z", "\n", "Runtime error 200 at 0000:0131.\n"],
+    },
     // Ctrl-C without a selection is the break; the line being typed is dropped.
-    { name: "Ctrl-C", keys: async (page) => { await page.keyboard.type("12"); await ctrl(page, "c"); },
-      echo: "^C\n", report: "", status: 255, noEnter: true, nodes: ["^C\n"] },
+    {
+      name: "Ctrl-C",
+      keys: async (page) => {
+        await page.keyboard.type("12");
+        await ctrl(page, "c");
+      },
+      echo: "^C\n",
+      report: "",
+      status: 255,
+      noEnter: true,
+      nodes: ["^C\n"],
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -339,8 +463,10 @@ test("endings: the report at its place and the status", async (t) => {
       assert.equal(await consoleText(page), `${model.prompt}${c.echo}${c.report}`);
       // The log's texts, as a screen reader is told of them: the report, written a byte at a
       // time, is one.
-      assert.deepEqual(await page.$eval("#output", (e) => [...e.childNodes].map((node) => node.textContent)),
-                       ["Введите количество точек", " N=", ...c.nodes]);
+      assert.deepEqual(
+        await page.$eval("#output", (e) => [...e.childNodes].map((node) => node.textContent)),
+        ["Введите количество точек", " N=", ...c.nodes],
+      );
       assert.equal(await page.$eval("#figures", (e) => e.hidden), true);
       await finish(page, `ending-${c.status}`);
     });
@@ -351,7 +477,7 @@ test("copying: Ctrl-C with a selection copies and the run goes on; Ctrl-Shift-C 
   const page = await openPage();
   await page.evaluate(() => {
     window.copies = [];
-    addEventListener("copy", () => copies.push(String(getSelection())));
+    addEventListener("copy", () => window.copies.push(String(getSelection())));
   });
   // A selection in the log, as a mouse would make it.
   await page.evaluate(() => {
@@ -362,13 +488,19 @@ test("copying: Ctrl-C with a selection copies and the run goes on; Ctrl-Shift-C 
   });
   await ctrl(page, "c");
   await ctrl(page, "C", true);
-  assert.deepEqual(await page.evaluate(() => copies), ["Введите количество точек", "Введите количество точек"]);
+  assert.deepEqual(await page.evaluate(() => window.copies), [
+    "Введите количество точек",
+    "Введите количество точек",
+  ]);
   // Without a selection, Ctrl-Shift-C copies nothing and does not break.
   await page.evaluate(() => getSelection().removeAllRanges());
   await page.focus("#line");
   await ctrl(page, "C", true);
   await typeN(page, 10);
-  assert.equal(await consoleText(page), `${model.prompt}10\n${expectedLine(await page.evaluate(() => mcpiRun.seed), 10)}`);
+  assert.equal(
+    await consoleText(page),
+    `${model.prompt}10\n${expectedLine(await page.evaluate(() => window.mcpiRun.seed), 10)}`,
+  );
   await finish(page, "copying");
 });
 
@@ -381,7 +513,12 @@ test("the Seed field and a link: the run's seed and result line", async (t) => {
     { field: " 0000305419896 ", seed: 305419896, n: 1000000 },
     // A time of day, as mcpi --clock=HH:MM:SS.hh: the seed the program would make then.
     { field: "12:34:56.78", seed: 0x384e0c22, n: 1000, clock: "12:34:56.78" },
-    { field: "23:59:59.99", seed: model.seedFromTime(23, 59, 59, 99), n: 2147483647, clock: "23:59:59.99" },
+    {
+      field: "23:59:59.99",
+      seed: model.seedFromTime(23, 59, 59, 99),
+      n: 2147483647,
+      clock: "23:59:59.99",
+    },
     // The address: ?seed=S and ?clock=HH:MM:SS.hh fill the field; N is not taken from it.
     { query: "?seed=4000000000&n=5", seed: 4000000000, n: 1000 },
     { query: "?clock=00:00:00.00", seed: 0, n: 1000000, clock: "00:00:00.00" },
@@ -395,9 +532,15 @@ test("the Seed field and a link: the run's seed and result line", async (t) => {
       assert.equal(await page.$eval("#seed", (e) => e.getAttribute("aria-invalid")), "false");
       const { seed, samples } = await page.evaluate(() => window.mcpiRun);
       assert.equal(seed, c.seed);
-      assert.deepEqual(samples.at(-1), { n: c.n, hits: Number(vectors([`hits ${c.seed} ${c.n}`])[0]) });
+      assert.deepEqual(samples.at(-1), {
+        n: c.n,
+        hits: Number(vectors([`hits ${c.seed} ${c.n}`])[0]),
+      });
       const caption = await page.$eval("#estimate-caption", (e) => e.textContent);
-      assert.ok(caption.endsWith(c.clock ? `seed ${c.seed} (clock ${c.clock})` : `seed ${c.seed}`), caption);
+      assert.ok(
+        caption.endsWith(c.clock ? `seed ${c.seed} (clock ${c.clock})` : `seed ${c.seed}`),
+        caption,
+      );
       await page.keyboard.press("Enter");
       assert.equal(await status(page), 0);
       await finish(page, `seed-${(c.field ?? c.query).trim().replace(/[:?=]/g, "-")}`);
@@ -408,16 +551,22 @@ test("the Seed field and a link: the run's seed and result line", async (t) => {
 // Types a value into the Seed field and presses Enter there, which starts a new run; waits for
 // its prompt.
 async function setSeed(page, text) {
-  await page.$eval("#seed", (e) => { e.value = ""; });
+  await page.$eval("#seed", (e) => {
+    e.value = "";
+  });
   await page.type("#seed", text);
   await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.body.dataset.runs === "2" &&
-                                   document.getElementById("output").textContent !== "");
+  await page.waitForFunction(
+    () =>
+      document.body.dataset.runs === "2" && document.getElementById("output").textContent !== "",
+  );
 }
 
 test("a value the program's command line refuses is explained, and the browser's clock is used", async (t) => {
   const cases = [
-    ...["4294967296", "-1", "12a", "1e3", "24:00:00.00", "0:00:00", "12:34:56"].map((field) => ({ field })),
+    ...["4294967296", "-1", "12a", "1e3", "24:00:00.00", "0:00:00", "12:34:56"].map((field) => ({
+      field,
+    })),
     // From the address, the option is the one named: a time of day is not a seed.
     { query: "?seed=12:34:56.78", field: "12:34:56.78" },
     { query: "?clock=1234", field: "1234" },
@@ -430,17 +579,29 @@ test("a value the program's command line refuses is explained, and the browser's
       await page.keyboard.press("Enter");
       await shown(page);
       const seedField = await page.$eval("#seed", (e) => ({
-        value: e.value, invalid: e.getAttribute("aria-invalid"), errorId: e.getAttribute("aria-errormessage"),
+        value: e.value,
+        invalid: e.getAttribute("aria-invalid"),
+        errorId: e.getAttribute("aria-errormessage"),
         describedBy: e.getAttribute("aria-describedby"),
       }));
-      assert.deepEqual(seedField, { value: c.field, invalid: "true", errorId: "seed-error",
-                                    describedBy: "seed-error seed-note" });
+      assert.deepEqual(seedField, {
+        value: c.field,
+        invalid: "true",
+        errorId: "seed-error",
+        describedBy: "seed-error seed-note",
+      });
       const error = await page.$eval("#seed-error", (e) => [e.hidden, e.textContent]);
-      assert.deepEqual(error, [false, `“${c.field}” is neither a seed from 0 to 4294967295 nor a time of day HH:MM:SS.hh, so this run reads the browser's clock.`]);
+      assert.deepEqual(error, [
+        false,
+        `“${c.field}” is neither a seed from 0 to 4294967295 nor a time of day HH:MM:SS.hh, so this run reads the browser's clock.`,
+      ]);
       // The seed is the clock reading's, which the caption gives.
       const { seed } = await page.evaluate(() => window.mcpiRun);
       const caption = await page.$eval("#estimate-caption", (e) => e.textContent);
-      const [h, m, s, cs] = caption.match(/\(clock (\d\d):(\d\d):(\d\d)\.(\d\d)\)$/).slice(1).map(Number);
+      const [h, m, s, cs] = caption
+        .match(/\(clock (\d\d):(\d\d):(\d\d)\.(\d\d)\)$/)
+        .slice(1)
+        .map(Number);
       assert.equal(seed, model.seedFromTime(h, m, s, cs));
       await page.keyboard.press("Enter");
       assert.equal(await status(page), 0);
@@ -457,13 +618,17 @@ test("Copy link gives the address that repeats the run, N asked again", async ()
   const { seed } = await page.evaluate(() => window.mcpiRun);
   await page.evaluate(() => {
     window.copies = [];
-    addEventListener("copy", (event) => copies.push(event.clipboardData.getData("text/plain")));
+    addEventListener("copy", (event) =>
+      window.copies.push(event.clipboardData.getData("text/plain")),
+    );
   });
   await page.click("#copy-link");
   await page.waitForFunction(() => document.getElementById("copied").textContent !== "");
   const link = `${server.url}?seed=${seed}`;
-  assert.deepEqual(await page.evaluate(() => [copies, document.getElementById("copied").textContent]),
-                   [[link], "Link copied"]);
+  assert.deepEqual(
+    await page.evaluate(() => [window.copies, document.getElementById("copied").textContent]),
+    [[link], "Link copied"],
+  );
   assert.equal(await page.$eval("#run-link", (e) => e.href), link);
   await page.close();
 

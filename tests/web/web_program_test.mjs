@@ -15,7 +15,7 @@ const createMcpi = createRequire(import.meta.url)(path.resolve(programDir, "mcpi
 const wasmBinary = readFileSync(path.join(programDir, "mcpi.wasm"));
 
 const BREAK = Symbol("Ctrl-C");
-process.setMaxListeners(0);  // each instance of the module listens to the process
+process.setMaxListeners(0); // each instance of the module listens to the process
 
 /*
  * Runs the program once. `script` is what the console gets, in order: a string is a typed line
@@ -41,7 +41,7 @@ function run(script, clock = [0, 0, 0, 0], args = []) {
         module._free(at);
         if (rest === "") {
           if (queue.length === 0) {
-            resolve(result);  // the program waits for more than the script holds
+            resolve(result); // the program waits for more than the script holds
             return new Promise(() => {});
           }
           const next = queue.shift();
@@ -55,15 +55,21 @@ function run(script, clock = [0, 0, 0, 0], args = []) {
         rest = rest.slice(piece.length);
         return Promise.resolve(piece);
       },
-      write(text) { result.output += text; },
+      write(text) {
+        result.output += text;
+      },
       takeBreak() {
         const pending = breakPending;
         breakPending = false;
         return pending;
       },
-      catchBreaks(on) { catching = on; },
+      catchBreaks(on) {
+        catching = on;
+      },
       clock: () => clock,
-      diagnostic(text) { result.diagnostic = (result.diagnostic ?? "") + text; },
+      diagnostic(text) {
+        result.diagnostic = (result.diagnostic ?? "") + text;
+      },
       exit(status) {
         result.status = status;
         resolve(result);
@@ -85,13 +91,23 @@ test("a run: the prompt, the typed line, the result line, status 0", async (t) =
     { clock: [0, 0, 0, 0], lines: ["1000", ""], line: "PI=  3.20400000000\r\n" },
     { clock: [0, 0, 0, 0], lines: ["-5", ""], line: "PI=  0.00000000000\r\n" },
     // The clock's fields in their places: the seed 0x384E0C22.
-    { clock: [12, 34, 56, 78], lines: ["100", ""],
-      line: resultLine(model.runningHits(0x384e0c22, 100)[100], 100) },
-    { clock: [23, 59, 59, 99], lines: ["100", ""],
-      line: resultLine(model.runningHits(model.seedFromTime(23, 59, 59, 99), 100)[100], 100) },
+    {
+      clock: [12, 34, 56, 78],
+      lines: ["100", ""],
+      line: resultLine(model.runningHits(0x384e0c22, 100)[100], 100),
+    },
+    {
+      clock: [23, 59, 59, 99],
+      lines: ["100", ""],
+      line: resultLine(model.runningHits(model.seedFromTime(23, 59, 59, 99), 100)[100], 100),
+    },
     // A line longer than a read: its rest comes with the next read, and the final Enter is the
     // next line.
-    { clock: [0, 0, 0, 0], lines: ["10" + " ".repeat(200) + "junk", ""], line: "PI=  3.20000000000\r\n" },
+    {
+      clock: [0, 0, 0, 0],
+      lines: ["10" + " ".repeat(200) + "junk", ""],
+      line: "PI=  3.20000000000\r\n",
+    },
     // Type-ahead: the number after blank lines.
     { clock: [0, 0, 0, 0], lines: ["", "  ", "10", ""], line: "PI=  3.20000000000\r\n" },
   ];
@@ -100,7 +116,10 @@ test("a run: the prompt, the typed line, the result line, status 0", async (t) =
       const r = await run(c.lines, c.clock);
       assert.equal(r.output, model.prompt + c.line);
       assert.equal(r.status, 0);
-      assert.ok(r.capacities.every((k) => k > 0 && k <= 128), `read capacities ${r.capacities}`);
+      assert.ok(
+        r.capacities.every((k) => k > 0 && k <= 128),
+        `read capacities ${r.capacities}`,
+      );
     });
   }
 });
@@ -116,7 +135,10 @@ test("the command line: --seed and --clock start the generator, the clock is not
   for (const c of cases) {
     await t.test(c.args.join(" "), async () => {
       const r = await run(["1000", ""], [12, 34, 56, 78], c.args);
-      assert.equal(r.output, model.prompt + resultLine(model.runningHits(c.seed, 1000)[1000], 1000));
+      assert.equal(
+        r.output,
+        model.prompt + resultLine(model.runningHits(c.seed, 1000)[1000], 1000),
+      );
       assert.equal(r.status, 0);
     });
   }
@@ -128,11 +150,26 @@ test("the command line: --seed and --clock start the generator, the clock is not
 
 test("errors and breaks: the report and the status", async (t) => {
   const cases = [
-    { name: "not a number", lines: ["abc"], output: "Runtime error 106 at 0000:0067.\r\n", status: 106 },
-    { name: "Ctrl-Z ends the input", lines: ["\x1a"], output: "Runtime error 200 at 0000:0131.\r\n", status: 200 },
+    {
+      name: "not a number",
+      lines: ["abc"],
+      output: "Runtime error 106 at 0000:0067.\r\n",
+      status: 106,
+    },
+    {
+      name: "Ctrl-Z ends the input",
+      lines: ["\x1a"],
+      output: "Runtime error 200 at 0000:0131.\r\n",
+      status: 200,
+    },
     { name: "0", lines: ["0"], output: "Runtime error 200 at 0000:0131.\r\n", status: 200 },
     { name: "Ctrl-C at the prompt", lines: [BREAK], output: "", status: 255 },
-    { name: "Ctrl-C at the final Enter", lines: ["10", BREAK], output: "PI=  3.20000000000\r\n", status: 255 },
+    {
+      name: "Ctrl-C at the final Enter",
+      lines: ["10", BREAK],
+      output: "PI=  3.20000000000\r\n",
+      status: 255,
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -149,11 +186,28 @@ test("what the run holds: its seed at the first read, N and the hits at the last
   const cases = [
     // clock, command line, typed lines, the seed, N
     { clock: [12, 34, 56, 78], args: [], lines: ["1000", ""], seed: 0x384e0c22, n: 1000 },
-    { clock: [12, 34, 56, 78], args: ["--seed=4294967295"], lines: ["$FF", ""], seed: 4294967295, n: 255 },
-    { clock: [0, 0, 0, 0], args: ["--clock=23:59:59.99"], lines: ["", " 30000 x", ""],
-      seed: model.seedFromTime(23, 59, 59, 99), n: 30000 },
+    {
+      clock: [12, 34, 56, 78],
+      args: ["--seed=4294967295"],
+      lines: ["$FF", ""],
+      seed: 4294967295,
+      n: 255,
+    },
+    {
+      clock: [0, 0, 0, 0],
+      args: ["--clock=23:59:59.99"],
+      lines: ["", " 30000 x", ""],
+      seed: model.seedFromTime(23, 59, 59, 99),
+      n: 30000,
+    },
     // A line longer than a read: N is read over several reads.
-    { clock: [0, 0, 0, 0], args: ["--seed=7"], lines: [" ".repeat(300) + "77", ""], seed: 7, n: 77 },
+    {
+      clock: [0, 0, 0, 0],
+      args: ["--seed=7"],
+      lines: [" ".repeat(300) + "77", ""],
+      seed: 7,
+      n: 77,
+    },
     { clock: [0, 0, 0, 0], args: ["--seed=7"], lines: ["-5", ""], seed: 7, n: -5 },
   ];
   for (const c of cases) {
@@ -171,12 +225,24 @@ test("helpers: the command line's seed, points and hits as the program makes the
   const h = await createMcpi({ mcpiHost: null, wasmBinary, noInitialRun: true });
 
   await t.test("the seed a command line gives, as the program reads it", () => {
-    const cases = [  // args, what the helper answers (1 a seed, 0 the clock's, -1 no run), seed
-      [[], 0], [["--seed=0"], 1, 0], [["--seed=4294967295"], 1, 4294967295],
-      [["--seed=007"], 1, 7], [["--seed", "12"], 1, 12], [["--clock=12:34:56.78"], 1, 0x384e0c22],
-      [["--seed=1", "--clock=00:00:00.00"], 1, 0], [["--seed=4294967296"], -1], [["--seed=-1"], -1],
-      [["--seed="], -1], [["--seed=1e3"], -1], [["--seed= 5"], -1], [["--clock=24:00:00.00"], -1],
-      [["--clock=0:00:00"], -1], [["--seed=5", "x"], -1], [["--help"], -1],
+    const cases = [
+      // args, what the helper answers (1 a seed, 0 the clock's, -1 no run), seed
+      [[], 0],
+      [["--seed=0"], 1, 0],
+      [["--seed=4294967295"], 1, 4294967295],
+      [["--seed=007"], 1, 7],
+      [["--seed", "12"], 1, 12],
+      [["--clock=12:34:56.78"], 1, 0x384e0c22],
+      [["--seed=1", "--clock=00:00:00.00"], 1, 0],
+      [["--seed=4294967296"], -1],
+      [["--seed=-1"], -1],
+      [["--seed="], -1],
+      [["--seed=1e3"], -1],
+      [["--seed= 5"], -1],
+      [["--clock=24:00:00.00"], -1],
+      [["--clock=0:00:00"], -1],
+      [["--seed=5", "x"], -1],
+      [["--help"], -1],
     ];
     for (const [args, found, seed] of cases) {
       const strings = args.map((arg) => {
@@ -186,12 +252,17 @@ test("helpers: the command line's seed, points and hits as the program makes the
         return at;
       });
       const at = h._malloc(4 * args.length + 4);
-      strings.forEach((p, i) => { h.HEAPU32[(at >> 2) + i] = p; });
+      strings.forEach((p, i) => {
+        h.HEAPU32[(at >> 2) + i] = p;
+      });
       const seedAt = at + 4 * args.length;
       h.HEAPU32[seedAt >> 2] = 0xdeadbeef;
       const got = h._mcpi_web_given_seed(at, args.length, seedAt);
-      assert.deepEqual(found === 1 ? [got, h.HEAPU32[seedAt >> 2]] : [got], found === 1 ? [found, seed] : [found],
-                       JSON.stringify(args));
+      assert.deepEqual(
+        found === 1 ? [got, h.HEAPU32[seedAt >> 2]] : [got],
+        found === 1 ? [found, seed] : [found],
+        JSON.stringify(args),
+      );
       for (const p of [at, ...strings]) h._free(p);
     }
   });
@@ -203,8 +274,11 @@ test("helpers: the command line's seed, points and hits as the program makes the
       h._mcpi_web_points(seed, count, at, at + 4 * count, at + 8 * count);
       const want = model.points(seed, count);
       for (let i = 0; i < count; ++i) {
-        const got = [h.HEAPU32[(at >> 2) + i], h.HEAPU32[(at >> 2) + count + i],
-                     h.HEAPU8[at + 8 * count + i] === 1];
+        const got = [
+          h.HEAPU32[(at >> 2) + i],
+          h.HEAPU32[(at >> 2) + count + i],
+          h.HEAPU8[at + 8 * count + i] === 1,
+        ];
         assert.deepEqual(got, [want[i].x, want[i].y, want[i].inside], `seed ${seed} point ${i}`);
       }
       h._free(at);
@@ -212,16 +286,29 @@ test("helpers: the command line's seed, points and hits as the program makes the
     // From seed 0 the generator gives 1, 0x08088406, 0xDC6DAC1F, 0x33DC589C.
     const at = h._malloc(18);
     h._mcpi_web_points(0, 2, at, at + 8, at + 16);
-    assert.deepEqual([...h.HEAPU32.slice(at >> 2, (at >> 2) + 4)], [1, 0xdc6dac1f, 0x08088406, 0x33dc589c]);
+    assert.deepEqual(
+      [...h.HEAPU32.slice(at >> 2, (at >> 2) + 4)],
+      [1, 0xdc6dac1f, 0x08088406, 0x33dc589c],
+    );
     h._free(at);
   });
 
   await t.test("hits after n points", () => {
-    const known = [  // seed, n, hits
-      [0, 1, 0], [0, 10, 8], [0, 100, 81], [0, 1000, 801], [0, 10000, 7829], [1, 7, 5],
-      [305419896, 3, 1], [2796574515, 1, 1], [0, -5, 0], [0, 0, 0],
+    const known = [
+      // seed, n, hits
+      [0, 1, 0],
+      [0, 10, 8],
+      [0, 100, 81],
+      [0, 1000, 801],
+      [0, 10000, 7829],
+      [1, 7, 5],
+      [305419896, 3, 1],
+      [2796574515, 1, 1],
+      [0, -5, 0],
+      [0, 0, 0],
     ];
-    for (const [seed, n, hits] of known) assert.equal(h._mcpi_web_hits(seed, n), hits, `${seed} ${n}`);
+    for (const [seed, n, hits] of known)
+      assert.equal(h._mcpi_web_hits(seed, n), hits, `${seed} ${n}`);
     const seed = 0x384e0c22;
     const running = model.runningHits(seed, 60000);
     for (const n of [1, 2, 3, 17, 18431, 18432, 18433, 36865, 59999, 60000]) {

@@ -1,4 +1,4 @@
-#include "platform/win32_platform.hpp"
+#include "platform/win32/win32_platform.hpp"
 
 #include <fcntl.h>
 #include <io.h>
@@ -16,7 +16,7 @@
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
 #include "platform/script_streams.hpp"
-#include "platform/win32_error.hpp"
+#include "platform/win32/win32_error.hpp"
 
 // The C run-time's own reader of the UTF-16 command line, which a program whose entry point is
 // wmain has called before it; its headers do not declare it.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/raw_line.hpp"
+#include "platform/win32/raw_line.hpp"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "estimator/estimator.hpp"
-#include "platform/win32_platform.hpp"
+#include "platform/win32/win32_platform.hpp"
 #include "probe_text.hpp"
 #include "runtime/runtime.hpp"
 

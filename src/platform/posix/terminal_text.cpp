@@ -1,4 +1,4 @@
-#include "platform/terminal_text.hpp"
+#include "platform/posix/terminal_text.hpp"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,6 +1,6 @@
 // TerminalText: the form of every program byte in a character set, built with iconv. The
 // expected bytes are written out from each set's code table.
-#include "platform/terminal_text.hpp"
+#include "platform/posix/terminal_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -90,14 +90,16 @@ PosixPlatform::PosixPlatform() noexcept
     : input_is_terminal_(isatty(STDIN_FILENO) == 1),
       output_is_terminal_(isatty(STDOUT_FILENO) == 1),
       terminal_text_(output_is_terminal_ ? TerminalText::for_environment() : TerminalText()) {
-  // The program's own descriptor of standard input, on the same open file: the SIGINT handler
-  // may replace it, never standard input itself. Without one (standard input closed), reads go
-  // to descriptor 0 and fail there.
-  const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (own >= 0) input_fd_ = own;
+  // The descriptor at end of file comes first: making it needs two descriptors for a moment
+  // and keeps one, the program's copy below needs one, so where only two are free both fit.
   // Without it (no descriptor left), a break still ends a read under way with EINTR, but one
   // that comes just before a read starts is found only when the read returns.
   input_at_end_ = descriptor_at_end();
+  // The program's own descriptor of standard input, on the same open file: the SIGINT handler
+  // may replace it, never standard input itself. Without one (standard input closed, or no
+  // descriptor left), reads go to descriptor 0.
+  const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (own >= 0) input_fd_ = own;
   // localtime_r reads the zone rules on first use; do it here so the clock read allocates nothing.
   tzset();
 }
@@ -171,15 +173,25 @@ TransferResult PosixPlatform::take_carried(std::span<std::uint8_t> destination) 
 }
 
 /*----------------------------------------------------------------------------------------------
-| Rewrites the `raw_count` bytes read into `destination` with every LF preceded by CR, working
-| from the back so that each byte moves only towards the end. Positions past the destination go
-| to the carried bytes; their number is at most the number of LFs, so a raw read of at most
-| carried_.size() bytes always fits. Returns the bytes now in the destination.
+| Rewrites the `raw_count` bytes read into `destination` with a CR before every LF that does not
+| follow a CR already (a raw terminal, or one set not to turn CR into LF, sends Enter as CR,
+| and a CR LF typed or pasted there is one line end), also when the CR was the last byte of the
+| previous read. It works from the back so that each byte moves only towards the end. Positions
+| past the destination go to the carried bytes; their number is at most the number of LFs, so
+| a raw read of at most carried_.size() bytes always fits. Returns the bytes now in the
+| destination.
 *----------------------------------------------------------------------------------------------*/
 std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destination,
                                                std::size_t raw_count) {
-  const std::size_t line_feeds =
-      static_cast<std::size_t>(std::ranges::count(destination.first(raw_count), byte_lf));
+  const std::span<const std::uint8_t> raw = destination.first(raw_count);
+  // Whether the raw byte before raw[i] is a CR.
+  const auto after_cr = [&, before = raw_ended_in_cr_](std::size_t i) {
+    return i == 0 ? before : raw[i - 1] == byte_cr;
+  };
+  std::size_t line_feeds = 0;
+  for (std::size_t i = 0; i < raw_count; ++i)
+    if (raw[i] == byte_lf && !after_cr(i)) ++line_feeds;
+  if (raw_count > 0) raw_ended_in_cr_ = raw.back() == byte_cr;
   const std::size_t total = raw_count + line_feeds;
   const std::size_t room = destination.size();
   auto put = [&](std::size_t at, std::uint8_t byte) {
@@ -189,11 +201,14 @@ std::uint16_t PosixPlatform::present_line_ends(std::span<std::uint8_t> destinati
       carried_[at - room] = byte;
     }
   };
+  // Byte i goes to i or later, and a CR put before it to i or later too, so the raw bytes before
+  // it are still in place when it is looked at.
   std::size_t at = total;
   for (std::size_t i = raw_count; i-- > 0;) {
-    const std::uint8_t byte = destination[i];
+    const std::uint8_t byte = raw[i];
+    const bool needs_cr = byte == byte_lf && !after_cr(i);
     put(--at, byte);
-    if (byte == byte_lf) put(--at, byte_cr);
+    if (needs_cr) put(--at, byte_cr);
   }
   carried_count_ = static_cast<std::uint16_t>(total > room ? total - room : 0);
   return static_cast<std::uint16_t>(std::min(total, room));
@@ -446,7 +461,6 @@ void prepare_script_streams() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 
 namespace {
 

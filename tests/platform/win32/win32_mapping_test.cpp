@@ -7,7 +7,7 @@
 
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
-#include "platform/win32_error.hpp"
+#include "platform/win32/win32_error.hpp"
 
 namespace {
 

@@ -8,9 +8,10 @@
 //   standard input and output as they are: nothing is opened anew, and the open file that they
 //   share with other processes keeps its flags.
 // - read: one read(2). From a terminal a typed line arrives ending in LF and is presented ending
-//   in CR LF; a byte that no longer fits the caller's buffer is kept for the next read, so one
-//   read still gives at most one typed line. Other input passes unchanged. Ctrl-D on a terminal
-//   gives 0 bytes, the end of input.
+//   in CR LF; one that arrives ending in CR LF (a raw terminal) or CR stays as it is. A byte
+//   that no longer fits the caller's buffer is kept for the next read, so one read still gives
+//   at most one typed line. Other input passes unchanged. Ctrl-D on a terminal gives 0 bytes,
+//   the end of input.
 // - write: write(2) until every byte is out, waiting for the descriptor between attempts, as a
 //   terminal or a pipe with little room takes part of a write at a time. A failure, also after
 //   some bytes went out, gives its error; a write(2) that takes no byte and reports no error ends
@@ -54,7 +55,7 @@
 #include <span>
 
 #include "platform/platform.hpp"
-#include "platform/terminal_text.hpp"
+#include "platform/posix/terminal_text.hpp"
 
 namespace mcpi {
 
@@ -121,6 +122,9 @@ class PosixPlatform final : public Platform {
   // Bytes of a terminal line that did not fit the previous read.
   std::array<std::uint8_t, transfer_piece> carried_{};
   std::uint16_t carried_count_ = 0;
+  // Whether the last byte a terminal gave was a CR, so that an LF first in the next read is
+  // its line end's.
+  bool raw_ended_in_cr_ = false;
   // Bytes of the form of the next write's first character that an interrupted write showed.
   std::uint8_t shown_ = 0;
 };

@@ -30,7 +30,7 @@
 #include <thread>
 
 #include "estimator/estimator.hpp"
-#include "platform/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "probe_text.hpp"
 #include "runtime/runtime.hpp"
 

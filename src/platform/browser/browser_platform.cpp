@@ -1,4 +1,4 @@
-#include "platform/browser_platform.hpp"
+#include "platform/browser/browser_platform.hpp"
 
 #include <emscripten.h>
 

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp866.hpp"
-#include "platform/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 #include "probe_text.hpp"
 #include "support/emulator.hpp"
 #include "support/expected_prompt.hpp"

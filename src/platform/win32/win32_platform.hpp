@@ -47,7 +47,7 @@
 #include <span>
 
 #include "platform/platform.hpp"
-#include "platform/raw_line.hpp"
+#include "platform/win32/raw_line.hpp"
 
 namespace mcpi {
 
