@@ -3,7 +3,7 @@
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
 /* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate,
-   estimateRange *
+   estimateRange */
 
 (() => {
   const maxPoints = 20000; // the most points the picture shows
