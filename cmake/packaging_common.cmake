@@ -55,3 +55,15 @@ list(SORT MCPI_README_DOCS)
 function(mcpi_install_readme_docs destination)
   install(FILES ${MCPI_README_DOCS} DESTINATION ${destination}/docs ${ARGN})
 endfunction()
+
+# The source package, for a distribution to take a release from:
+#   cmake --build <build> --target package_source    mcpi-<version>.tar.gz of the source tree,
+#                                                    without build trees and version control,
+#                                                    and SHA256SUMS beside it
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" mcpi_source_pattern "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" mcpi_binary_pattern "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME mcpi-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "^${mcpi_source_pattern}/build/" "^${mcpi_binary_pattern}/"
+    "/\\.git$" "/\\.git/" "/node_modules/" "~$" "\\.swp$")
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/source_checksums.cmake)

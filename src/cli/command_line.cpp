@@ -59,7 +59,7 @@ const char* const help_text =
     "the signal.\n"
     "\n"
 #ifdef _WIN32
-    "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
+    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n";
 #else
     "The manual: man mcpi\n";
 #endif
