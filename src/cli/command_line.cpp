@@ -22,6 +22,7 @@ namespace {
 constexpr std::array<const char*, 7> help_paragraphs = {
     N_("Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
        "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
+       "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
        "  or:  mcpi -h | --help | --version\n"),
     N_("Asks in Russian for a number of points N, draws N pseudo-random points from\n"
        "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
@@ -39,6 +40,13 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "      --series=K           with --points: the running estimate at K values of\n"
        "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
        "                           N alone)\n"
+       "      --find-clock=RESULT  with --points: list every time of day, 00:00:00.00\n"
+       "                           to 23:59:59.99, whose run of N points prints RESULT,\n"
+       "                           the estimate (3.14159600000) or its whole line\n"
+       "                           (\"PI=  3.14159600000\"); text gives one HH:MM:SS.hh\n"
+       "                           a line, json and csv the fields of --points\n"
+       "  -j, --jobs=J             search on J threads, 1 to 1024 (default: one a core)\n"
+       "  -q, --quiet              no progress line or summary on a terminal\n"
        "  -h, --help               show this help and exit\n"
        "      --version            show the version and exit\n"),
     N_("N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
@@ -57,7 +65,8 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
        "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
        "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
-       "the signal.\n"),
+       "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
+       "bad command line or a failed write.\n"),
 #ifdef _WIN32
     N_("The guide: README.txt, beside mcpi.exe in its ZIP package.\n"),
 #else
@@ -96,7 +105,7 @@ using Complaint = CommandLine::Complaint;
 
 constexpr std::array<std::string_view, 3> format_names = {"text", "json", "csv"};
 
-constexpr std::array<OptionSpec, 7> options = {{
+constexpr std::array<OptionSpec, 10> options = {{
     {OptionId::help, "--help", 'h', "", {}, "show the help and exit"},
     {OptionId::version, "--version", 0, "", {}, "show the version and exit"},
     {OptionId::seed, "--seed", 0, "S", {}, "start the generator at seed S"},
@@ -104,6 +113,14 @@ constexpr std::array<OptionSpec, 7> options = {{
     {OptionId::points, "--points", 'n', "N", {}, "estimate from N points, no dialogue"},
     {OptionId::format, "--format", 0, "FORMAT", format_names, "output of --points"},
     {OptionId::series, "--series", 0, "K", {}, "the running estimate at K values of n"},
+    {OptionId::find_clock,
+     "--find-clock",
+     0,
+     "RESULT",
+     {},
+     "the times of day whose run prints RESULT"},
+    {OptionId::jobs, "--jobs", 'j', "J", {}, "search on J threads"},
+    {OptionId::quiet, "--quiet", 'q', "", {}, "no progress line or summary"},
 }};
 
 // The option that `name` (with its "--") stands for: the name itself, or the one option whose
@@ -179,7 +196,7 @@ std::optional<OutputFormat> parse_format(std::string_view text) {
   return std::nullopt;
 }
 
-// The message of a complaint; "%s" stands for its subject, quoted.
+// The message of a complaint; "%s" stands for its subject, quoted, and "%d" for N.
 const char* text_of(Complaint complaint) {
   switch (complaint) {
     case Complaint::none:
@@ -208,6 +225,18 @@ const char* text_of(Complaint complaint) {
       return N_("invalid series '%s'; K is a whole number from 1 to 10000");
     case Complaint::needs_points:
       return N_("option '%s' requires --points");
+    case Complaint::bad_result:
+      return N_(
+          "invalid result '%s'; RESULT is d.ddddddddddd, 11 decimals, or the line PI=  "
+          "d.ddddddddddd");
+    case Complaint::unprintable_result:
+      return N_("invalid result '%s'; no run of %d points prints it");
+    case Complaint::bad_jobs:
+      return N_("invalid number of jobs '%s'; J is a whole number from 1 to 1024");
+    case Complaint::needs_find_clock:
+      return N_("option '%s' requires --find-clock");
+    case Complaint::excluded_by_find_clock:
+      return N_("option '%s' cannot be used with --find-clock");
   }
   return "%s";
 }
@@ -333,11 +362,41 @@ Complaint take_value(const OptionSpec& option, std::string_view value, CommandLi
         return Complaint::none;
       }
       return Complaint::bad_series;
+    case OptionId::find_clock:
+      if (!well_formed_result(value)) return Complaint::bad_result;
+      run.result = value;
+      return Complaint::none;
+    case OptionId::jobs:
+      if (const auto j = parse_decimal(value, jobs_limit); j && *j > 0) {
+        run.jobs = static_cast<std::int32_t>(*j);
+        return Complaint::none;
+      }
+      return Complaint::bad_jobs;
     case OptionId::help:
     case OptionId::version:
+    case OptionId::quiet:
       break;
   }
   return Complaint::none;
+}
+
+// The search that --find-clock asks for in `run`, once every option is taken: it needs N, it
+// takes no seed or series of its own (`seed_option` names the first such option given), and
+// its result must be one that a run of N points prints.
+CommandLine search_of(CommandLine run, std::string_view seed_option) {
+  if (run.action != CommandLine::Action::script) {
+    return refused(Complaint::needs_points, "--find-clock");
+  }
+  if (!seed_option.empty()) return refused(Complaint::excluded_by_find_clock, seed_option);
+  const std::optional<ClockTarget> target = clock_target(run.points, run.result);
+  if (!target) {
+    CommandLine answer = refused(Complaint::unprintable_result, run.result);
+    answer.points = run.points;
+    return answer;
+  }
+  run.target = *target;
+  run.action = CommandLine::Action::find_clock;
+  return run;
 }
 
 // What an option without a value asks for.
@@ -365,6 +424,8 @@ std::span<const OptionSpec> option_table() {
 CommandLine read_command_line(std::span<const char* const> arguments) {
   CommandLine run;
   std::string_view format_option;  // the name of a --format or --series given
+  std::string_view search_option;  // the name of a --jobs or --quiet given
+  std::string_view seed_option;    // the name of a --seed, --clock or --series given
   std::optional<std::string_view> operand;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -408,6 +469,11 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
       if (option->value.empty() && value) return refused(Complaint::needless_value, option->name);
       name = option->name;
     }
+    if (option->id == OptionId::quiet) {
+      run.quiet = true;
+      search_option = name;
+      continue;
+    }
     if (option->value.empty()) return answered(*option);
     if (!value) {
       if (i + 1 == arguments.size()) return refused(Complaint::missing_value, name);
@@ -415,6 +481,11 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     }
     if (option->id == OptionId::format || option->id == OptionId::series) {
       format_option = option->name;
+    }
+    if (option->id == OptionId::jobs) search_option = name;
+    if (option->id == OptionId::seed || option->id == OptionId::clock ||
+        option->id == OptionId::series) {
+      seed_option = option->name;
     }
     if (const Complaint complaint = take_value(*option, *value, run);
         complaint != Complaint::none) {
@@ -426,6 +497,8 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     const bool bare_number = arguments.size() == 1 && parse_points(*operand).has_value();
     return refused(bare_number ? Complaint::bare_number : Complaint::unexpected_argument, *operand);
   }
+  if (!run.result.empty()) return search_of(run, seed_option);
+  if (!search_option.empty()) return refused(Complaint::needs_find_clock, search_option);
   if (run.action != CommandLine::Action::script && !format_option.empty()) {
     return refused(Complaint::needs_points, format_option);
   }
@@ -434,7 +507,7 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
 
 void write_refusal(std::FILE* stream, const CommandLine& command, const Messages& messages) {
   put(stream, "mcpi: ");
-  messages.say(stream, text_of(command.complaint), command.subject, put_quoted);
+  messages.say(stream, text_of(command.complaint), command.subject, put_quoted, command.points);
   if (command.complaint == Complaint::ambiguous_option) {
     for (const OptionSpec& option : options) {
       if (!option.name.starts_with(command.subject)) continue;

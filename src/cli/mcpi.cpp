@@ -3,11 +3,13 @@
 // the user's language and its catalogue (messages.hpp). The command line can ask for help, the
 // version, a fixed seed, or one estimate for scripts (command_line.hpp); a run without
 // arguments is the dialogue alone. A page hands the program the arguments of its seed field.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
+#include "cli/clock_search_run.hpp"
 #include "cli/command_line.hpp"
 #include "cli/messages.hpp"
 #include "cli/program_variables.hpp"
@@ -15,6 +17,7 @@
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
 #include "platform/command_text.hpp"
+#include "platform/script_host.hpp"
 #include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
 
@@ -55,6 +58,19 @@ int run_for_script(const mcpi::CommandLine& command) {
   }
   return mcpi::run_script(request, stdout, stderr);
 }
+
+// The search for the times of day that print a result: on every usable core unless --jobs
+// says otherwise, with its progress where a person watches standard error.
+int run_for_search(const mcpi::CommandLine& command) {
+  mcpi::prepare_script_streams();
+  const std::int32_t jobs = command.jobs > 0 ? command.jobs : mcpi::usable_cores();
+  const mcpi::ClockSearchRequest request{
+      .target = command.target,
+      .format = command.format,
+      .jobs = std::min(jobs, mcpi::thread_limit()),
+      .progress = !command.quiet && mcpi::standard_error_is_terminal()};
+  return mcpi::run_clock_search(request, stdout, stderr);
+}
 }  // namespace
 
 mcpi::EstimatorVariables mcpi::program_variables;
@@ -72,6 +88,8 @@ int main(int argc, char** argv) {
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));
+    case mcpi::CommandLine::Action::find_clock:
+      end_with_status(run_for_search(command));
     case mcpi::CommandLine::Action::run:
       break;
   }

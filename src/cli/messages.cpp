@@ -1,5 +1,8 @@
 #include "cli/messages.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 
 #include "platform/command_text.hpp"
@@ -9,8 +12,6 @@
 #include <libintl.h>
 #include <locale.h>
 #include <unistd.h>
-
-#include <array>
 #endif
 
 namespace mcpi {
@@ -79,16 +80,27 @@ std::span<const std::uint8_t> chosen_catalogue() {
 }
 #endif
 
-// Writes `text` to `form`, with `write_argument` in place of its "%s".
-// Writes `text` to `form`, with `write_argument` in place of each "%s"; whether the text went
-// out.
+// Writes `text` to `form`, with `write_argument` in place of each "%s" and `number` of each
+// "%d"; whether the text went out.
 template <class WriteArgument>
-bool write_around(MessageText& form, std::string_view text, WriteArgument write_argument) {
+bool write_around(MessageText& form, std::string_view text, WriteArgument write_argument,
+                  std::int64_t number = 0) {
   bool written = true;
-  for (std::size_t mark = text.find("%s"); mark != std::string_view::npos; mark = text.find("%s")) {
+  for (std::size_t mark = text.find('%'); mark != std::string_view::npos; mark = text.find('%')) {
     written = form.write(text.substr(0, mark)) && written;
-    write_argument();
-    text.remove_prefix(mark + 2);
+    const char kind = mark + 1 < text.size() ? text[mark + 1] : '%';
+    if (kind == 's') {
+      write_argument();
+    } else if (kind == 'd') {
+      std::array<char, 24> digits{};
+      const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+      written = form.write(std::string_view(digits.data(),
+                                            static_cast<std::size_t>(end - digits.begin()))) &&
+                written;
+    } else {
+      written = form.write(text.substr(mark, 2)) && written;
+    }
+    text.remove_prefix(std::min(text.size(), mark + 2));
   }
   return form.write(text) && written;
 }
@@ -122,17 +134,20 @@ std::string_view Messages::translate(const char* english) const noexcept {
 #endif
 
 bool Messages::say(std::FILE* stream, const char* english, std::string_view argument,
-                   ArgumentWriter write_argument) const noexcept {
+                   ArgumentWriter write_argument, std::int64_t number) const noexcept {
   MessageText form(stream);
   std::string_view text = translate(english);
   if (!form.shows(text)) text = english;
-  return write_around(form, text, [&] {
-    if (write_argument != nullptr) {
-      write_argument(stream, argument);
-    } else {
-      static_cast<void>(write_command_text(stream, argument));
-    }
-  });
+  return write_around(
+      form, text,
+      [&] {
+        if (write_argument != nullptr) {
+          write_argument(stream, argument);
+        } else {
+          static_cast<void>(write_command_text(stream, argument));
+        }
+      },
+      number);
 }
 
 bool Messages::say_error(std::FILE* stream, const char* english, int error) const noexcept {

@@ -11,6 +11,7 @@
 // only where the stream's character set shows every character of it; otherwise the English.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -37,11 +38,11 @@ class Messages {
 
   // Writes the message `english` to `stream`, as its translation where the stream shows every
   // character of that, else as it is. Each "%s" in it stands for `argument`, which
-  // `write_argument` writes as it is given (the bytes of a command line). Whether the message's
-  // own text all went out.
+  // `write_argument` writes as it is given (the bytes of a command line), and each "%d" for
+  // `number` in decimal. Whether the message's own text all went out.
   using ArgumentWriter = void (*)(std::FILE*, std::string_view);
   bool say(std::FILE* stream, const char* english, std::string_view argument = {},
-           ArgumentWriter write_argument = nullptr) const noexcept;
+           ArgumentWriter write_argument = nullptr, std::int64_t number = 0) const noexcept;
   // The same with the C library's text for the error number `error` in place of "%s", in the
   // user's language where the C library has one and the stream shows it.
   bool say_error(std::FILE* stream, const char* english, int error) const noexcept;
