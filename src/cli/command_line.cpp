@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -14,7 +14,10 @@
 
 namespace mcpi {
 
-const char* const help_text =
+namespace {
+
+// The help but for its last line, which names the manual where the system's users find it.
+constexpr const char* help_body =
     "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
     "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
     "  or:  mcpi -h | --help | --version\n"
@@ -57,20 +60,32 @@ const char* const help_text =
     "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
     "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
     "the signal.\n"
-    "\n"
-#ifdef _WIN32
-    "The guide: README.md, beside mcpi.exe in its ZIP package.\n";
-#else
-    "The manual: man mcpi\n";
-#endif
+    "\n";
 
-const char* const version_text =
+// The last line of the help, by ManualPlace.
+constexpr std::array<const char*, 2> manual_lines = {
+    "The manual: man mcpi\n",
+    "The guide: README.md, beside mcpi.exe in its ZIP package.\n",
+};
+
+constexpr const char* version_text =
     "mcpi " MCPI_VERSION
     "\n"
     "Copyright (C) 2026 The mcpi developers\n"
     "License MIT: <https://opensource.org/licenses/MIT>\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace
+
+bool write_help(std::FILE* stream) {
+  return write_command_text(stream, help_body) &&
+         write_command_text(stream, manual_lines[static_cast<std::size_t>(manual_place)]);
+}
+
+bool write_version(std::FILE* stream) {
+  return write_command_text(stream, version_text);
+}
 
 namespace {
 
