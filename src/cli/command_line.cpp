@@ -6,6 +6,7 @@
 
 #include "estimator/random_source.hpp"
 #include "platform/system.hpp"
+#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -163,7 +164,7 @@ std::optional<std::int32_t> parse_points(std::string_view text) {
   std::array<std::uint8_t, int_token_capacity> token{};
   for (std::size_t i = 0; i < text.size(); ++i) {
     token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= 0x20) return std::nullopt;
+    if (token[i] <= byte_blank_limit) return std::nullopt;
   }
   const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
   if (!n || *n < 1) return std::nullopt;
