@@ -62,7 +62,7 @@ done
 # (c) Static analysis. clang-tidy reads the compile commands of the release build.
 stage "clang-tidy"
 if [ ! -f "$release"/compile_commands.json ]; then
-  cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake -S . -B "$release" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMCPI_WARNINGS_AS_ERRORS=ON >/dev/null
 fi
 # The Win32 layer is compiled and tested by the cross-windows workflow, the browser layer and
 # the web program by the web workflow; this build has no Windows or emscripten headers for them.

@@ -10,3 +10,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ENV{SOURCE_DATE_EPOCH} ${mcpi_commit_time})
   endif()
 endif()
+
+# The source package holds the source tree as it is, under its own folder, not under the prefix
+# of an installation.
+if(CPACK_INSTALLED_DIRECTORIES)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+endif()

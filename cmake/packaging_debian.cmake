@@ -37,7 +37,17 @@ endif()
 # The shells' completions, where each shell looks for them.
 install(FILES ${MCPI_COMPLETIONS_DIR}/mcpi DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         COMPONENT programs)
-install(FILES ${MCPI_COMPLETIONS_DIR}/_mcpi DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+# zsh: under /usr in vendor-completions, where Debian's zsh looks; under any other prefix in
+# site-functions, which zsh built for that prefix has on its fpath. The prefix is the one of
+# the installation (/usr for the Debian package), known only when it runs.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr/?\$\")
+    set(mcpi_zsh_folder vendor-completions)
+  else()
+    set(mcpi_zsh_folder site-functions)
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${mcpi_zsh_folder}\"
+       TYPE FILE FILES \"${MCPI_COMPLETIONS_DIR}/_mcpi\")"
         COMPONENT programs)
 install(FILES ${MCPI_COMPLETIONS_DIR}/mcpi.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT programs)

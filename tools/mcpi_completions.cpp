@@ -148,17 +148,52 @@ std::string zsh() {
   return out.str();
 }
 
+// The option's forms that take their value as the next word: "--format" and, with a letter,
+// "-n"; separated by blanks.
+std::string separate_value_forms(const OptionSpec& option) {
+  std::string forms(option.name);
+  if (option.short_name != 0) {
+    forms += ' ';
+    forms += short_flag(option);
+  }
+  return forms;
+}
+
+// fish offers the options also where a word starting with "-" is the value of the option
+// before it (mcpi --seed -), which getopt_long would take as that value; so each option is
+// offered only where no value is due, and the choices of a value given as the next word are
+// offered on their own.
 std::string fish() {
+  std::string valued;
+  for (const OptionSpec& option : option_table()) {
+    if (option.value.empty()) continue;
+    if (!valued.empty()) valued += ' ';
+    valued += separate_value_forms(option);
+  }
   std::ostringstream out;
   out << "# fish completion for mcpi, made from its option table\n"
-         "complete -c mcpi -f\n";
+         "complete -c mcpi -f\n"
+         "# Whether the word before the cursor is one of the options named, or, when none is\n"
+         "# named, any option whose value is the next word.\n"
+         "function __mcpi_after\n"
+         "    set -l previous (commandline -opc)[-1]\n"
+         "    set -q argv[1]; or set argv "
+      << valued
+      << "\n"
+         "    contains -- \"$previous\" $argv\n"
+         "end\n";
   for (const OptionSpec& option : option_table()) {
-    out << "complete -c mcpi";
+    const std::string summary = escaped(option.summary, "\\", "\\'");
+    out << "complete -c mcpi -n 'not __mcpi_after'";
     if (option.short_name != 0) out << " -s " << option.short_name;
     out << " -l " << option.name.substr(2);
     if (!option.value.empty()) out << " -x";
     if (!option.choices.empty()) out << " -a '" << words(option.choices) << "'";
-    out << " -d '" << escaped(option.summary, "\\", "\\'") << "'\n";
+    out << " -d '" << summary << "'\n";
+    if (!option.choices.empty()) {
+      out << "complete -c mcpi -n '__mcpi_after " << separate_value_forms(option) << "' -a '"
+          << words(option.choices) << "' -d '" << summary << "'\n";
+    }
   }
   return out.str();
 }

@@ -66,7 +66,7 @@ constexpr const char* help_body =
 // The last line of the help, by ManualPlace.
 constexpr std::array<const char*, 2> manual_lines = {
     "The manual: man mcpi\n",
-    "The guide: README.md, beside mcpi.exe in its ZIP package.\n",
+    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n",
 };
 
 constexpr const char* version_text =

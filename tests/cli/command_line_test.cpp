@@ -292,14 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
              Action::refuse,
              {},
              "unexpected argument '" + many_escapes_quoted + "'"},
-        // Valid UTF-8 goes out as it is, from U+00A0 on; C1 controls and bytes of no valid
-        // character (a stray continuation, a lead without its end, an overlong form, a
-        // surrogate, past U+10FFFF) are escaped byte by byte.
-        Case{{"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE \xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80"},
-             Action::refuse,
-             {},
-             "unexpected argument '\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE "
-             "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80'"},
+        // C1 controls and bytes of no valid UTF-8 character (a stray continuation, a lead
+        // without its end, an overlong form, a surrogate, past U+10FFFF) are escaped byte by
+        // byte.
         Case{{"\xC2\x9B"
               "2J\xC2\x85"},
              Action::refuse,
@@ -316,6 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-n5", "--format=\x9B"}, Action::refuse, {}, bad_format("\\233")},
         Case{{"--x\x1B"}, Action::refuse, {}, "unrecognized option '--x\\033'"},
         Case{{"-\x1B"}, Action::refuse, {}, "unrecognized option '-\\033'"}));
+
+#ifndef _WIN32
+// Valid UTF-8 goes out as it is, from U+00A0 on. (On Windows a pipe receives a message in the
+// code page, which the program's own tests there check.)
+INSTANTIATE_TEST_SUITE_P(
+    QuotedText, ReadCommandLine,
+    ::testing::Values(Case{
+        {"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE \xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        Action::refuse,
+        {},
+        "unexpected argument '\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE "
+        "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80'"}));
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, ReadCommandLine,

@@ -140,7 +140,8 @@ TEST(Mcpi, CommandLineMessagesReachAPipeOrGiveTheirFailure) {
   ChildOptions options;
   const ChildResult help = mcpi::test::run_child(MCPI_PROGRAM, {"--help"}, options);
   EXPECT_EQ(help.status, 0u);
-  const std::string guide = "\r\n\r\nThe guide: README.md, beside mcpi.exe in its ZIP package.\r\n";
+  const std::string guide =
+      "\r\n\r\nThe guide: README.txt, beside mcpi.exe in its ZIP package.\r\n";
   ASSERT_GE(help.output.size(), guide.size()) << help.output;
   EXPECT_EQ(help.output.substr(help.output.size() - guide.size()), guide);
   EXPECT_EQ(help.output.find("man mcpi"), std::string::npos);

@@ -73,6 +73,10 @@ case $start in
     program=("$(windows_path "$events")" "$(windows_path "$trigger")" --ignore-ctrl-c
       "$(windows_path "$mcpi")")
     ;;
+  events-input-pipe)
+    program=("$(windows_path "$events")" "$(windows_path "$trigger")" --input-pipe
+      "$(windows_path "$mcpi")")
+    ;;
   *) fail "$name: unknown start '$start'" ;;
 esac
 
@@ -178,7 +182,9 @@ run_once() {
   tmux -L "$socket" pipe-pane -t console -o "cat >$(printf '%q' "$scratch/terminal")"
   touch "$scratch/piping"
   local key
-  if wait_for_text "N=" && wait_for_console_mode; then
+  # A program whose input is a pipe never reads the console, which therefore keeps the
+  # terminal's own mode; no key is typed into it.
+  if wait_for_text "N=" && { [ "$start" = events-input-pipe ] || wait_for_console_mode; }; then
     for key in $keys; do
       case $key in
         type:*) tmux -L "$socket" send-keys -t console -l "${key#type:}" ;;

@@ -1,7 +1,7 @@
 // win32_run_with_events: runs a program in the console it was started in and delivers console
 // control events to it on request, as Windows delivers a typed Ctrl-C or Ctrl-Break.
 //
-//   win32_run_with_events TRIGGER [--ignore-ctrl-c] PROGRAM
+//   win32_run_with_events TRIGGER [--ignore-ctrl-c] [--input-pipe] PROGRAM
 //
 // Windows tells a console process of Ctrl-C or Ctrl-Break by starting a new thread in it at
 // kernelbase's CtrlRoutine, with the event code as the thread's argument; CtrlRoutine calls the
@@ -14,7 +14,9 @@
 // "1" for Ctrl-Break); once the target's handlers have run, the file is deleted.
 //
 // With --ignore-ctrl-c the program starts as the leader of a new process group, which the
-// system starts with Ctrl-C ignored. The exit status is the program's; 100 to 103 mean that
+// system starts with Ctrl-C ignored. With --input-pipe its standard input is a pipe that this
+// helper holds open and never writes to, so that a read of it waits until a break ends it; its
+// output stays the console's. The exit status is the program's; 100 to 103 mean that
 // this helper failed, and it says why on standard error.
 #include <windows.h>
 
@@ -65,7 +67,9 @@ bool deliver(HANDLE process, int event) {
 int main(int argc, char** argv) {
   int next = 1;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: win32_run_with_events TRIGGER [--ignore-ctrl-c] PROGRAM\n");
+    std::fprintf(stderr,
+                 "usage: win32_run_with_events TRIGGER [--ignore-ctrl-c] [--input-pipe] "
+                 "PROGRAM\n");
     return 103;
   }
   const char* trigger = argv[next++];
@@ -74,13 +78,32 @@ int main(int argc, char** argv) {
     ignore_ctrl_c = true;
     ++next;
   }
+  bool input_pipe = false;
+  if (next < argc && std::string_view(argv[next]) == "--input-pipe") {
+    input_pipe = true;
+    ++next;
+  }
   if (next != argc - 1) return 103;
   std::string command_line = std::string("\"") + argv[next] + "\"";
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  // The pipe's write end stays open here, unwritten, until the program has ended.
+  HANDLE pipe_write = nullptr;
+  if (input_pipe) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE pipe_read = nullptr;
+    if (!CreatePipe(&pipe_read, &pipe_write, &inherited, 0)) return fail("CreatePipe");
+    SetHandleInformation(pipe_write, HANDLE_FLAG_INHERIT, 0);
+    for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+      SetHandleInformation(GetStdHandle(which), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = pipe_read;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(argv[next], command_line.data(), nullptr, nullptr, FALSE,
+  if (!CreateProcessA(argv[next], command_line.data(), nullptr, nullptr, input_pipe ? TRUE : FALSE,
                       ignore_ctrl_c ? CREATE_NEW_PROCESS_GROUP : 0, nullptr, nullptr, &startup,
                       &child)) {
     return fail("CreateProcess");
@@ -98,6 +121,7 @@ int main(int argc, char** argv) {
       return fail("DeleteFile");
     }
   }
+  if (pipe_write != nullptr) CloseHandle(pipe_write);
   DWORD status = 0;
   GetExitCodeProcess(child.hProcess, &status);
   CloseHandle(child.hProcess);

@@ -6,14 +6,15 @@
 #       standard error, as man --warnings shows it too; no source line is over 80 bytes, and
 #       mandoc -Tlint (when installed) finds nothing above a style note.
 #   package_test.sh deb CPACK CPACK_CONFIG VERSION PACKAGE_VERSION MAINTAINER HARDENING
-#       Builds the Debian package, checks its metadata and contents and, when HARDENING is
-#       "hardened", the hardening of its programs, runs lintian on it when lintian is installed
-#       (for HARDENING "plain" without its hardening tags), unpacks it into a scratch root and
-#       runs the programs found there.
+#       Builds the Debian package under umask 002, checks its metadata, contents and modes
+#       and, when HARDENING is "hardened", the hardening of its programs, runs lintian on it
+#       when lintian is installed (for HARDENING "plain" without its hardening tags), unpacks
+#       it into a scratch root and runs the programs found there.
 #   package_test.sh install CMAKE BUILD_DIR
 #       Installs the build into a scratch prefix, as a user would outside Debian: exactly the
-#       programs, the manual pages, the shell completions, the README, the documents it links
-#       to and the licence arrive there.
+#       programs, the manual pages, the shell completions (zsh's in site-functions, on the
+#       fpath of a zsh of that prefix), the README, the documents it leads to, each of whose
+#       links resolves, and the licence arrive there.
 #
 # Exit status 0: passed; 77: a tool the check needs is missing; anything else: failed.
 set -eu
@@ -83,7 +84,9 @@ check_debian_package() {
 
   scratch_folder package
 
-  "$cpack" -G DEB --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  # Under a umask that leaves folders group-writable, as many builders' is: the package's modes
+  # come from its rules, not from the builder.
+  (umask 002 && "$cpack" -G DEB --config "$config" -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
   set -- "$scratch"/out/*.deb
   { [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one .deb, found: $*"
@@ -113,6 +116,9 @@ check_debian_package() {
   done
 
   dpkg-deb --contents "$deb" >"$scratch/contents"
+  modes=$(awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ { print $1, $6 }' "$scratch/contents")
+  [ -z "$modes" ] || fail "the package holds entries of other modes than 755 and 644:
+$modes"
   for file in usr/bin/mcpi usr/bin/mcpi-vectors usr/share/man/man1/mcpi.1.gz \
               usr/share/man/man1/mcpi-vectors.1.gz usr/share/doc/mcpi/README.md.gz \
               usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz \
@@ -202,14 +208,14 @@ check_install() {
     { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
   check_readme_links "$scratch/prefix/share/doc/mcpi/README.md"
   # Beside the programs, the manual pages and the licence: the README and exactly the documents
-  # it links to.
+  # it leads to.
   installed=$(cd "$scratch/prefix" && find . -type f | LC_ALL=C sort)
   expected=$({ printf '%s\n' ./bin/mcpi ./bin/mcpi-vectors ./share/doc/mcpi/README.md \
                  ./share/doc/mcpi/copyright ./share/man/man1/mcpi-vectors.1.gz \
                  ./share/man/man1/mcpi.1.gz ./share/bash-completion/completions/mcpi \
-                 ./share/zsh/vendor-completions/_mcpi \
+                 ./share/zsh/site-functions/_mcpi \
                  ./share/fish/vendor_completions.d/mcpi.fish
-               readme_links "$scratch/prefix/share/doc/mcpi/README.md" |
+               linked_files "$scratch/prefix/share/doc/mcpi/README.md" |
                  sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:
 $installed

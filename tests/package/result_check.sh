@@ -16,24 +16,61 @@ check_result() {
     fail "the result line does not end in CR LF"
 }
 
-# readme_links README: the relative links of README (gzip-compressed where its name ends in
-# .gz), one a line, sorted, without their #fragment.
+# readme_links DOCUMENT: the relative links of DOCUMENT (gzip-compressed where its name ends in
+# .gz), Markdown links and HTML src and href alike, one a line, sorted, without their #fragment.
 readme_links() {
   case $1 in
     *.gz) gzip -dc "$1" ;;
     *) cat "$1" ;;
-  esac | grep -o ']([^)]*)' | sed 's/^](//; s/)$//; s/#.*//' | grep -v '^[a-z][a-z]*:' |
-    LC_ALL=C sort -u
+  esac | grep -o -e ']([^)]*)' -e 'src="[^"]*"' -e 'href="[^"]*"' |
+    sed 's/^](//; s/)$//; s/^src="//; s/^href="//; s/"$//; s/#.*//' |
+    grep -v -e '^[a-z][a-z]*:' -e '^$' | LC_ALL=C sort -u
 }
 
-# check_readme_links README: README links to something, and every relative link names a file
-# installed beside it.
-check_readme_links() {
-  links=$(readme_links "$1")
-  [ -n "$links" ] || fail "$1 has no relative link"
-  for link in $links; do
-    [ -f "$(dirname "$1")/$link" ] || fail "$1 links to $link, which is not installed"
+# linked_files README: the files that README leads to, through its links and theirs in the
+# Markdown documents so reached, relative to README's folder, one a line, sorted; each link of
+# them all names an installed file, or the check fails.
+linked_files() {
+  base=$(dirname "$1")
+  reached=
+  unread=$1
+  while [ -n "$unread" ]; do
+    document=${unread%%"
+"*}
+    case $unread in
+      *"
+"*) unread=${unread#*"
+"} ;;
+      *) unread= ;;
+    esac
+    folder=$(dirname "$document")
+    for link in $(readme_links "$document"); do
+      file=$folder/$link
+      [ -f "$file" ] || fail "$document links to $link, which is not installed"
+      relative=${file#"$base"/}
+      case "
+$reached
+" in
+        *"
+$relative
+"*) continue ;;
+      esac
+      reached="$reached
+$relative"
+      case $file in
+        *.md) unread="$unread${unread:+
+}$file" ;;
+      esac
+    done
   done
+  printf '%s\n' "$reached" | grep -v '^$' | LC_ALL=C sort
+}
+
+# check_readme_links README: README links to something, and every relative link of it and of
+# the documents it leads to names a file installed there.
+check_readme_links() {
+  [ -n "$(readme_links "$1")" ] || fail "$1 has no relative link"
+  linked_files "$1" >/dev/null
 }
 
 # check_sorted_entries ZIP: the entries of ZIP stand in sorted order, whatever order the file

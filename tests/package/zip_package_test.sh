@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the Windows ZIP package: builds it, checks its name and contents, unpacks it into a
-# scratch folder and runs the programs found there under the emulator, mcpi with piped input.
+# Checks the Windows ZIP package: builds it, checks its name and contents (the Windows README's
+# form among them), unpacks it into a scratch folder and runs the programs found there under the
+# emulator, mcpi with piped input.
 #
 #   zip_package_test.sh CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR...
 #
@@ -19,18 +20,34 @@ shift 4
 
 scratch_folder zip
 unpack_zip_package "$cpack" "$config" "mcpi-$version-win64"
-for file in mcpi.exe mcpi-vectors.exe README.md LICENSE; do
+for file in mcpi.exe mcpi-vectors.exe README.txt README.md LICENSE; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
 extra=
 for entry in "$root"/*; do
   case ${entry##*/} in
-    mcpi.exe | mcpi-vectors.exe | README.md | LICENSE | docs) ;;
+    mcpi.exe | mcpi-vectors.exe | README.txt | README.md | LICENSE | docs) ;;
     *) extra="$extra ${entry##*/}" ;;
   esac
 done
 [ -z "$extra" ] || fail "the package holds more: $extra"
 check_readme_links "$root/README.md"
+
+# The Windows README: UTF-8 with a byte order mark, every line ending in CR LF, the version
+# filled in, and how to run mcpi.exe from cmd and from PowerShell.
+readme=$root/README.txt
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' \n')" = efbbbf ] ||
+  fail "README.txt does not start with a byte order mark"
+iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null 2>&1 || fail "README.txt is not UTF-8"
+[ "$(tail -c 2 "$readme" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+  fail "README.txt does not end with CR LF"
+lines=$(tr -d '\r' <"$readme" | wc -l)
+[ "$lines" -eq "$(grep -c "$(printf '\r')\$" "$readme")" ] ||
+  fail "README.txt has a line end that is not CR LF"
+[ "$(tr -cd '\r' <"$readme" | wc -c)" -eq "$lines" ] || fail "README.txt has a CR that ends no line"
+for text in "Version $version." 'mcpi.exe --help' '.\mcpi.exe' 'chcp' '--format=json'; do
+  grep -qF -e "$text" "$readme" || fail "README.txt lacks '$text'"
+done
 
 # Only DLLs that every Windows has: no C++ run-time, no thread library beside the program.
 for program in mcpi.exe mcpi-vectors.exe; do

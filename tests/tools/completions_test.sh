@@ -1,7 +1,8 @@
 #!/bin/sh
-# The shells' completions of mcpi as cmake --install puts them: bash with bash-completion finds
-# the file by its own lookup and completes the options and the values of --format; zsh and
-# fish read their files without complaint.
+# The shells' completions of mcpi as cmake --install puts them, tested by what each shell offers:
+# bash with bash-completion finds the file by its own lookup; zsh, in a pseudo-terminal of its
+# own (zsh_offers.zsh), and fish load theirs from where they are installed. Each completes the
+# options, the values of --format, and nothing where the word is an option's value.
 #
 #   completions_test.sh CMAKE BUILD_DIR
 #
@@ -22,7 +23,7 @@ scratch_folder completions
   { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
 share=$scratch/prefix/share
 
-zsh -n "$share/zsh/vendor-completions/_mcpi" || fail "zsh -n refuses _mcpi"
+zsh -n "$share/zsh/site-functions/_mcpi" || fail "zsh -n refuses _mcpi"
 fish -n "$share/fish/vendor_completions.d/mcpi.fish" || fail "fish -n refuses mcpi.fish"
 
 # Each case: the words as bash splits the line (= is a word break), the last one under the
@@ -36,7 +37,9 @@ mcpi --format = j|json
 mcpi --format |csv json text
 mcpi -n 5 --format c|csv
 mcpi --seed |
+mcpi --seed -|
 mcpi --points =|
+mcpi --|--clock= --format= --help --points= --seed= --series= --version
 mcpi --x|'
 
 # shellcheck disable=SC2016 # expanded by the inner bash
@@ -66,3 +69,42 @@ XDG_DATA_DIRS=$share CASES=$cases LOADER=$loader bash --norc --noprofile -c '
   done <<<"$CASES"
   exit $status
 ' >&2 || fail "bash completion"
+
+# check_offers SHELL CASES COMMAND...: COMMAND, given each case's line, prints the matches one a
+# line; they must be the case's, sorted and separated by blanks.
+check_offers() {
+  shell=$1 table=$2
+  shift 2
+  wrong=0
+  while IFS= read -r case_line; do
+    line=${case_line%%|*}
+    expected=${case_line#*|}
+    got=$(timeout 30 "$@" "$line" | LC_ALL=C sort | tr '\n' ' ')
+    got=${got% }
+    if [ "$got" != "$expected" ]; then
+      echo "FAIL: $shell: [$line] completes to [$got], expected [$expected]" >&2
+      wrong=1
+    fi
+  done <<EOF
+$table
+EOF
+  [ "$wrong" -eq 0 ] || fail "$shell completion"
+}
+
+all_long_options='--clock --format --help --points --seed --series --version'
+zsh_cases="mcpi --se|--seed --series
+mcpi --format=|csv json text
+mcpi --seed -|
+mcpi --|$all_long_options"
+check_offers zsh "$zsh_cases" zsh -f "$(dirname "$0")/zsh_offers.zsh" "$share/zsh/site-functions"
+
+fish_cases="mcpi --se|--seed --series
+mcpi --format=|--format=csv --format=json --format=text
+mcpi -n 5 --format |csv json text
+mcpi --seed -|
+mcpi --|$all_long_options"
+# fish prints each match with its description after a tab.
+# shellcheck disable=SC2016 # expanded by fish
+check_offers fish "$fish_cases" fish --no-config -c \
+  'source $argv[1]; complete -C $argv[2] | string replace -r "\t.*" ""' \
+  "$share/fish/vendor_completions.d/mcpi.fish"

@@ -135,16 +135,19 @@ bool is_console(HANDLE handle) {
 }
 
 /*----------------------------------------------------------------------------------------------
-| The reader thread: one ReadConsoleW per request, its outcome left in the record. It blocks in
-| the console for as long as the person takes to type a line, which is why the caller waits
-| for it and for a break at once, rather than reading itself.
+| The reader thread: one ReadConsoleW or ReadFile per request, its outcome left in the record.
+| It blocks in the console for as long as the person takes to type a line, or in the pipe until
+| its writer sends something, which is why the caller waits for it and for a break at once,
+| rather than reading itself.
 *----------------------------------------------------------------------------------------------*/
-DWORD WINAPI read_console_on_request(void* parameter) {
-  auto& read = *static_cast<Win32Platform::ConsoleRead*>(parameter);
+DWORD WINAPI read_input_on_request(void* parameter) {
+  auto& read = *static_cast<Win32Platform::InputRead*>(parameter);
   for (;;) {
     if (WaitForSingleObject(read.requested, INFINITE) != WAIT_OBJECT_0) return 1;
     DWORD got = 0;
-    const bool ok = ReadConsoleW(read.console, read.units.data(), read.asked, &got, nullptr) != 0;
+    const bool ok =
+        read.console ? ReadConsoleW(read.input, read.units.data(), read.asked, &got, nullptr) != 0
+                     : ReadFile(read.input, read.bytes.data(), read.asked, &got, nullptr) != 0;
     read.error = ok ? 0 : GetLastError();
     read.got = ok ? got : 0;
     SetEvent(read.finished);
@@ -169,18 +172,20 @@ Win32Platform::Win32Platform(FileWriter writer) noexcept
   // Made once and kept to the end of the process, so a handler still running after the
   // notifications are given back never meets a closed handle.
   break_.arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!input_is_console_) return;
-  console_read_.console = input_;
-  console_read_.requested = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  console_read_.finished = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  // A disk file does not keep a read waiting; a console and a pipe do.
+  if (!input_is_console_ && GetFileType(input_) != FILE_TYPE_PIPE) return;
+  input_read_.input = input_;
+  input_read_.console = input_is_console_;
+  input_read_.requested = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  input_read_.finished = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   HANDLE reader = nullptr;
-  if (console_read_.requested != nullptr && console_read_.finished != nullptr) {
-    reader = CreateThread(nullptr, reader_stack, read_console_on_request, &console_read_,
+  if (input_read_.requested != nullptr && input_read_.finished != nullptr) {
+    reader = CreateThread(nullptr, reader_stack, read_input_on_request, &input_read_,
                           STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   }
-  // Without its reader thread the platform reads the console itself, and a break waits for
-  // the read to end.
-  if (reader == nullptr) console_read_.requested = nullptr;
+  // Without its reader thread the platform reads the console or the pipe itself, and a break
+  // waits for the read to end.
+  if (reader == nullptr) input_read_.requested = nullptr;
   if (reader != nullptr) CloseHandle(reader);
 }
 
@@ -208,13 +213,13 @@ TransferResult Win32Platform::failure(unsigned long error) {
 }
 
 /*----------------------------------------------------------------------------------------------
-| Has the reader thread make one console read of console_read_.asked units, and waits for it.
+| Has the reader thread make one read of input_read_.asked units or bytes, and waits for it.
 | A break that comes meanwhile is delivered at once; when the program declines it, the wait
 | goes on for the same read. Whether the read ended (false: the wait itself failed).
-| Without a reader thread the read is made here, and a break waits for its end.
+| Without a reader thread a console read is made here, and a break waits for its end.
 *----------------------------------------------------------------------------------------------*/
-bool Win32Platform::wait_for_console_read() {
-  ConsoleRead& read = console_read_;
+bool Win32Platform::wait_for_input_read() {
+  InputRead& read = input_read_;
   if (read.requested == nullptr) {
     DWORD got = 0;
     const bool ok = ReadConsoleW(input_, read.units.data(), read.asked, &got, nullptr) != 0;
@@ -242,10 +247,10 @@ bool Win32Platform::wait_for_console_read() {
 | a break is the end of input.
 *----------------------------------------------------------------------------------------------*/
 TransferResult Win32Platform::read_console(std::span<std::uint8_t> destination) {
-  ConsoleRead& read = console_read_;
+  InputRead& read = input_read_;
   read.asked = static_cast<DWORD>(std::min(destination.size(), read.units.size()));
   for (;;) {
-    if (!wait_for_console_read()) return failure(GetLastError());
+    if (!wait_for_input_read()) return failure(GetLastError());
     if (read.error == 0 && read.got > 0) {
       deliver_keyboard_break_if_recorded();
       for (DWORD i = 0; i < read.got; ++i)
@@ -267,9 +272,22 @@ TransferResult Win32Platform::read(Handle handle, std::span<std::uint8_t> destin
   if (destination.empty()) return {};
   if (handle == handle_input && input_is_console_) return read_console(destination);
   DWORD got = 0;
-  const bool ok = ReadFile(system_handle, destination.data(),
-                           static_cast<DWORD>(destination.size()), &got, nullptr) != 0;
-  const DWORD error = ok ? 0 : GetLastError();
+  bool ok = false;
+  DWORD error = 0;
+  if (handle == handle_input && input_read_.requested != nullptr) {
+    // A pipe, read by the reader thread while a break may end the wait.
+    InputRead& read = input_read_;
+    read.asked = static_cast<DWORD>(std::min(destination.size(), read.bytes.size()));
+    if (!wait_for_input_read()) return failure(GetLastError());
+    ok = read.error == 0;
+    error = read.error;
+    got = read.got;
+    std::copy_n(read.bytes.begin(), got, destination.begin());
+  } else {
+    ok = ReadFile(system_handle, destination.data(), static_cast<DWORD>(destination.size()), &got,
+                  nullptr) != 0;
+    error = ok ? 0 : GetLastError();
+  }
   deliver_keyboard_break_if_recorded();
   if (ok) return {static_cast<std::uint16_t>(got), 0};
   // A pipe's writer has closed its end: everything it wrote has been read.

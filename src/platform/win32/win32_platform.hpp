@@ -26,8 +26,9 @@
 //   once, whether the console ends its read for it or not; it is delivered there, in normal
 //   context, as on_keyboard_break. When the program declines it (it is ending for a break
 //   already), the wait goes on for the same read. A break that comes while no call waits is
-//   delivered by the next read, write or clock read. A read from a pipe or a file is not
-//   interrupted: the break is delivered when the call returns. A write is not interrupted
+//   delivered by the next read, write or clock read. A read from a pipe is made by the same
+//   reader thread, so a break ends its wait at once too, as at the console. A read from a file
+//   does not wait; the break is delivered when it returns. A write is not interrupted
 //   either; a break that comes during it is delivered by the next call, since the bytes it
 //   wrote must not be offered again. From give_back_notifications until the process ends,
 //   Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C ignored keeps ignoring it;
@@ -86,13 +87,15 @@ class Win32Platform final : public Platform {
     void* arrived = nullptr;  // manual-reset event, set with `recorded`
   };
 
-  // One console read handed to the reader thread: asked by `requested`, answered by `finished`
-  // (auto-reset events); the fields between are written by one side at a time.
-  struct ConsoleRead {
-    void* console = nullptr;  // the console input handle
+  // One read of a console or a pipe handed to the reader thread: asked by `requested`, answered
+  // by `finished` (auto-reset events); the fields between are written by one side at a time.
+  struct InputRead {
+    void* input = nullptr;  // the standard input handle
+    bool console = false;   // ReadConsoleW into `units`; otherwise ReadFile into `bytes`
     void* requested = nullptr;
     void* finished = nullptr;
     std::array<wchar_t, transfer_piece> units{};
+    std::array<std::uint8_t, transfer_piece> bytes{};
     unsigned long asked = 0;
     unsigned long got = 0;
     unsigned long error = 0;  // GetLastError of a failed read, else 0
@@ -102,7 +105,7 @@ class Win32Platform final : public Platform {
   void deliver_keyboard_break_if_recorded();
   TransferResult failure(unsigned long error);
   TransferResult read_console(std::span<std::uint8_t> destination);
-  bool wait_for_console_read();
+  bool wait_for_input_read();
   bool write_held_raw_bytes();
   void* handle_of(Handle handle) const;
 
@@ -115,8 +118,8 @@ class Win32Platform final : public Platform {
   bool output_is_console_ = false;
   bool error_is_console_ = false;
   BreakRecord break_{};
-  ConsoleRead console_read_{};  // its events are made only for a console input
-  RawLine raw_line_{};          // raw bytes for the console, not yet written
+  InputRead input_read_{};  // its events are made only for a console or pipe input
+  RawLine raw_line_{};      // raw bytes for the console, not yet written
 };
 
 }  // namespace mcpi
