@@ -341,6 +341,16 @@ std::string no_empty_proc() {
 #endif
 }
 
+// Why a run with few descriptors allowed cannot be made here, or empty when it can: the
+// sanitizers' run-time opens descriptors of its own (a pipe to test whether memory can be read).
+std::string no_descriptor_limit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "the sanitizers' run-time needs descriptors of its own";
+#else
+  return "";
+#endif
+}
+
 struct AtOneCall {
   const char* name;
   const char* shim;
@@ -365,6 +375,10 @@ class McpiAtOneCall : public ::testing::TestWithParam<AtOneCall> {};
 TEST_P(McpiAtOneCall, EndsWithItsStatusAndItsBytes) {
   if (shim_unavailable()) GTEST_SKIP() << "the shim needs the system's loader";
   const AtOneCall& c = GetParam();
+  if (std::string_view(c.shim).find("descriptors=") != std::string_view::npos &&
+      !no_descriptor_limit().empty()) {
+    GTEST_SKIP() << no_descriptor_limit();
+  }
   std::vector<std::string> argv;
   if (c.proc == Proc::absent) {
     const std::string reason = no_empty_proc();

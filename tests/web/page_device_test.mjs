@@ -106,6 +106,25 @@ async function insertText(page, text, unidentified = false) {
   }
 }
 
+// Puts `text` on the clipboard of `browser` exactly, as a program that copies a CR LF does: a
+// copy in another page whose handler gives the text (a copy from a text field would turn the CR
+// LF into an LF).
+async function copyExactly(browser, text) {
+  const other = await browser.newPage();
+  await other.setContent("<p>copied</p>");
+  await other.evaluate((text) => {
+    document.addEventListener("copy", (event) => {
+      event.clipboardData.setData("text/plain", text);
+      event.preventDefault();
+    });
+    getSelection().selectAllChildren(document.body);
+  }, text);
+  await other.keyboard.down("Control");
+  await other.keyboard.press("KeyC");
+  await other.keyboard.up("Control");
+  await other.close();
+}
+
 test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ctrl-Z keys", async (t) => {
   const cases = [
     { name: "insertText", type: (page) => insertText(page, "1000") },
@@ -133,6 +152,17 @@ test("a phone: N typed by an IME, by keyCode-229 keys, pasted; the Ctrl-C and Ct
     {
       name: "paste",
       before: () => copyElsewhere(phoneBrowser, "1000\n"),
+      entered: true,
+      type: async (page) => {
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        await page.keyboard.up("Control");
+      },
+    },
+    // A CR LF is one line end: no empty line follows to answer the final wait.
+    {
+      name: "paste CR LF",
+      before: () => copyExactly(phoneBrowser, "1000\r\n"),
       entered: true,
       type: async (page) => {
         await page.keyboard.down("Control");
