@@ -39,6 +39,7 @@ class Terminal {
   // Empties the screen and forgets every line, for a new run.
   reset() {
     this.output.textContent = "";
+    this.pending = ""; // written by the program, not yet in the log
     this.lines = []; // typed lines the program has not read, each ending in "\r\n"
     this.rest = ""; // the part of a line that did not fit the last read
     this.waiter = null; // resolves the read that waits for a line
@@ -57,23 +58,33 @@ class Terminal {
     this.fit();
   }
 
-  // What the program writes. A line ends in CR LF; the CR alone moves nothing here. Russian
-  // text is marked as such, for screen readers.
+  // What the program writes. A line ends in CR LF; the CR alone moves nothing here. What one
+  // stretch of the program's work writes (it writes some lines a byte at a time) reaches the log
+  // as one text, at the end of that stretch, so that a screen reader reads lines and not
+  // letters. Russian text is marked as such, for screen readers.
   write(text) {
+    if (this.pending === "") queueMicrotask(() => this.flush());
+    this.pending += text.replaceAll("\r", "");
+  }
+
+  flush() {
+    const text = this.pending;
+    this.pending = "";
+    const parts = document.createDocumentFragment();
     for (const [i, part] of text
-      .replaceAll("\r", "")
       .split(/([\u0400-\u04ff](?:[\u0400-\u04ff ]*[\u0400-\u04ff])?)/)
       .entries()) {
       if (part === "") continue;
       if (i % 2 === 0) {
-        this.output.append(part);
+        parts.append(part);
       } else {
         const russian = document.createElement("span");
         russian.lang = "ru";
         russian.textContent = part;
-        this.output.append(russian);
+        parts.append(russian);
       }
     }
+    this.output.append(parts);
     this.scroll();
   }
 

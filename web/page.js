@@ -2,7 +2,8 @@
 // estimate. The run's seed, N and hit count come from the instance that runs the program; the
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
-/* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate */
+/* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate,
+   estimateRange */
 
 (() => {
   const maxPoints = 20000; // the most points the picture shows
@@ -18,11 +19,7 @@
   const copied = byId("copied");
 
   // A plain message in the console in place of the program, which cannot run.
-  function fail(message) {
-    byId("output").textContent = message;
-    byId("line").readOnly = true;
-    document.body.dataset.failed = "true";
-  }
+  const fail = (message) => window.mcpiCannotRun(message);
 
   if (window.mcpiFailed.length > 0) return; // the page's first script has said which file
   if (typeof WebAssembly !== "object" || typeof WebAssembly.compile !== "function") {
@@ -321,9 +318,15 @@
       byId("estimate-caption").textContent =
         `4 · hits(n) / n for n from 1 to ${n}, at ${samples.length} values of n; seed ${seed}` +
         (run.clockText ? ` (clock ${run.clockText})` : "");
+      const range = estimateRange(samples, n);
+      const cut =
+        range.outside === 0
+          ? ""
+          : `; ${range.outside} of its ${samples.length} values lie outside the range shown, ` +
+            `${range.low.toFixed(range.digits)} to ${range.high.toFixed(range.digits)}, and are not drawn`;
       estimateCanvas.setAttribute(
         "aria-label",
-        `running estimate after ${n} points, ${hits} inside: ${result}`,
+        `running estimate after ${n} points, ${hits} inside: ${result}${cut}`,
       );
     }
     byId("figures").hidden = false;

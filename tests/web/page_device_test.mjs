@@ -258,6 +258,53 @@ test("widths from 320 px to 4K: no sideways scroll, a typed number whole, sharp 
   }
 });
 
+// A reply of 60 characters on the narrowest phone: the echo and the report wrap inside the
+// console, and neither the console nor the page scrolls sideways.
+test("a long line at 320 px wraps in the console", async () => {
+  const page = await openPage(server.url, {
+    viewport: { width: 320, height: 640, deviceScaleFactor: 2 },
+  });
+  const reply = "abcdefghijklmnopqrstuvwxyz 1234567890 123456789012345678901x";
+  assert.equal(reply.length, 60);
+  const overflow = () =>
+    page.evaluate(() => {
+      const c = document.getElementById("console");
+      const screen = c.querySelector(".screen").getBoundingClientRect();
+      return {
+        console: c.scrollWidth - c.clientWidth,
+        page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        beyond: [...c.querySelectorAll(".screen *")].filter(
+          (e) => e.getBoundingClientRect().right > screen.right + 0.5,
+        ).length,
+      };
+    });
+  await page.keyboard.type(reply);
+  assert.deepEqual(await overflow(), { console: 0, page: 0, beyond: 0 });
+  await page.keyboard.press("Enter");
+  assert.equal(await status(page), 106);
+  assert.equal(
+    await consoleText(page),
+    `${model.prompt}${reply}\nRuntime error 106 at 0000:0067.\n`,
+  );
+  assert.deepEqual(await overflow(), { console: 0, page: 0, beyond: 0 });
+  await finish(page, "long-line");
+});
+
+// What a page that cannot run leaves: the Seed field and every button disabled, the field's
+// note saying that no run starts.
+async function assertDisabled(page) {
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll("#seed, button")].filter((e) => !e.disabled).map((e) => e.id),
+    ),
+    [],
+  );
+  assert.equal(
+    await page.$eval("#seed-effect", (e) => e.textContent),
+    "No run can start: the console above says why.",
+  );
+}
+
 test("loading: a line from the first paint; a missing file or WebAssembly is said plainly", async (t) => {
   await t.test("a slow link", async (t) => {
     const slow = await serve(pageDir, { delay: { "mcpi-wasm.js": 1500 } });
@@ -289,6 +336,7 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
         await consoleText(page),
         `The page cannot start: ${file} did not load. Reload the page to try again.`,
       );
+      await assertDisabled(page);
       await finish(page, `missing-${file}`);
     });
   }
@@ -305,6 +353,7 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
       text,
       /^The program cannot run where the page was opened: [^\n]*\S[^.]\. Serve the page's folder from a web server, or open it in another browser\.$/,
     );
+    await assertDisabled(page);
     // The browser may report the refusal as an error of the page as well.
     await finish(page, "webassembly-refused", page.errors);
   });
@@ -320,6 +369,7 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
       await consoleText(page),
       "This browser cannot run the program: it has no WebAssembly. Open the page in a browser that has it.",
     );
+    await assertDisabled(page);
     await finish(page, "no-webassembly");
   });
 });
@@ -461,6 +511,102 @@ test("accessibility: no axe violations at load, after a run, after an error, lig
       assert.deepEqual(violations, []);
       await finish(page, `axe-${state}-${scheme}`);
     });
+  }
+});
+
+/*
+ * The focus indicator, from the pixels: the band 2 to 5 CSS pixels outside the console's box on
+ * each side (away from the corners), screenshot with the focus where the page has put it and
+ * again with none. In light and dark it must change to 3:1 or more against itself unfocused,
+ * two pixels thick or more, all round (WCAG 2.2's focus appearance); in forced colours, where
+ * the system picks the colours, it must change. At the prompt, after a run and after an error.
+ */
+test("the focus: visible all round the console, light, dark and in forced colours", async (t) => {
+  const states = {
+    prompt: async () => {},
+    run: async (page) => {
+      await page.keyboard.type("1000");
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.body.dataset.shown);
+      await page.keyboard.press("Enter");
+      await status(page);
+    },
+    error: async (page) => {
+      await page.keyboard.type("abc");
+      await page.keyboard.press("Enter");
+      await status(page);
+    },
+  };
+  for (const scheme of ["light", "dark", "forced"]) {
+    for (const [state, reach] of Object.entries(states)) {
+      await t.test(`${state}, ${scheme}`, async () => {
+        const page = await schemePage(scheme);
+        await page.setViewport({ width: 800, height: 700 });
+        await page.goto(server.url);
+        await page.waitForFunction(() => document.body.dataset.promptWritten);
+        await reach(page);
+        const box = await page.$eval("#console", (e) => {
+          const r = e.getBoundingClientRect();
+          return {
+            x: Math.round(r.x),
+            y: Math.round(r.y),
+            width: Math.round(r.width),
+            height: Math.round(r.height),
+          };
+        });
+        const clip = { x: box.x - 8, y: box.y - 8, width: box.width + 16, height: box.height + 16 };
+        const shot = () => page.screenshot({ clip, encoding: "base64" });
+        const focused = await shot();
+        assert.equal(await page.evaluate(() => document.activeElement.id), "line");
+        await page.evaluate(() => document.activeElement.blur());
+        const unfocused = await shot();
+        // Each side at every 8th pixel along it, the four pixels out from the box.
+        const [w, h] = [box.width, box.height];
+        const places = [];
+        for (let along = 16; along < Math.max(w, h) - 16; along += 8) {
+          if (along < w - 16)
+            places.push(
+              ["top", along, (d) => [8 + along, 7 - d]],
+              ["bottom", along, (d) => [8 + along, 8 + h + d]],
+            );
+          if (along < h - 16)
+            places.push(
+              ["left", along, (d) => [7 - d, 8 + along]],
+              ["right", along, (d) => [8 + w + d, 8 + along]],
+            );
+        }
+        const points = places.flatMap(([, , at]) => [1, 2, 3, 4].map(at));
+        const [a, b] = await page.evaluate(
+          (images, points) =>
+            Promise.all(
+              images.map(async (data) => {
+                const image = new Image();
+                image.src = `data:image/png;base64,${data}`;
+                await image.decode();
+                const canvas = document.createElement("canvas");
+                [canvas.width, canvas.height] = [image.width, image.height];
+                const g = canvas.getContext("2d");
+                g.drawImage(image, 0, 0);
+                return points.map(([x, y]) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)]);
+              }),
+            ),
+          [focused, unfocused],
+          points,
+        );
+        const changed = (i) =>
+          scheme === "forced"
+            ? a[i].some((v, k) => Math.abs(v - b[i][k]) > 30)
+            : contrast(a[i], b[i]) >= 3;
+        // How many of the four pixels out from the box changed, at each place.
+        const thin = [];
+        places.forEach(([side, along], p) => {
+          const rows = [0, 1, 2, 3].filter((d) => changed(4 * p + d)).length;
+          if (rows < 2) thin.push(`${side} at ${along}: ${rows}`);
+        });
+        assert.deepEqual(thin.slice(0, 6), []);
+        await finish(page, `focus-${state}-${scheme}`);
+      });
+    }
   }
 });
 

@@ -82,6 +82,30 @@ const vectors = (requests) =>
 const expectedLine = (seed, n) =>
   `${JSON.parse(vectors([`estimate ${seed} ${n}`])[0].replace(/^\S+ \S+ /, ""))}\n`;
 
+/*
+ * The running estimate's range as docs/web.md states it: pi and every estimate from n = 100 on
+ * (all, for a run of fewer points), with a tenth of their largest distance from pi (at least
+ * 0.01) to spare, within [-0.1, 4.1]; the samples whose estimates lie beyond it, and what the
+ * alternative text says of them.
+ */
+function estimateRange(samples, n) {
+  const value = (s) => (4 * s.hits) / s.n;
+  const spread = Math.max(
+    0.01,
+    ...samples.filter((s) => n < 100 || s.n >= 100).map((s) => Math.abs(value(s) - Math.PI)),
+  );
+  const low = Math.max(-0.1, Math.PI - 1.1 * spread);
+  const high = Math.min(4.1, Math.PI + 1.1 * spread);
+  return { low, high, value, outside: samples.filter((s) => value(s) < low || value(s) > high) };
+}
+function cutText(samples, n) {
+  const { low, high, outside } = estimateRange(samples, n);
+  const digits = high - low < 0.1 ? 3 : 2;
+  return outside.length === 0
+    ? ""
+    : `; ${outside.length} of its ${samples.length} values lie outside the range shown, ${low.toFixed(digits)} to ${high.toFixed(digits)}, and are not drawn`;
+}
+
 // Types N and Enter, and waits for the pictures.
 async function typeN(page, n) {
   await page.keyboard.type(String(n));
@@ -107,6 +131,11 @@ test("the prompt: in a labelled log, marked Russian, from nothing but the page's
       document.activeElement.getAttribute("aria-label") !== "",
     ]),
     ["line", "text", true],
+  );
+  // A description for search engines and link previews.
+  assert.match(
+    await page.$eval("meta[name=description]", (e) => e.content),
+    /^A Monte-Carlo estimate of pi .{40,}/,
   );
   const folder = new Set(["/", ...readdirSync(pageDir).map((f) => `/${f}`)]);
   for (const request of server.requests) assert.ok(folder.has(request), `asked for ${request}`);
@@ -146,7 +175,7 @@ test("a run of 30000 points typed ahead: result line, status 0, the numbers behi
   );
   assert.equal(
     await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
-    `running estimate after 30000 points, ${hits} inside: ${line.trimEnd()}`,
+    `running estimate after 30000 points, ${hits} inside: ${line.trimEnd()}${cutText(samples, n)}`,
   );
 
   // The curve passes through the middle of its last step (the end itself lies on the clipped
@@ -280,6 +309,118 @@ test("the points picture: each point at its place by the geometry, in its colour
   await finish(page, "points");
 });
 
+/*
+ * The running estimate where it leaves its range, from the geometry: the plot spans the range
+ * (curvePixel at low and high gives its top and bottom rows) and n from 1 to N. Along the rows
+ * just inside the top and bottom of the frame no curve runs (a curve drawn at the frame for the
+ * values beyond it would); beyond the frame, where a step of the curve crosses the range's
+ * edge, an arrow in the curve's colour; in the plot, no pixel of pi's colour but its line (its
+ * label stands beside the frame, in pi's colour, off the curve). At a pixel density of 2.
+ */
+test("the running estimate: cut and marked where it leaves the range, the label of pi off the curve", async (t) => {
+  const cases = [
+    // From n = 2 to about 100 far from pi: cut, as the text alternative says.
+    { seed: 305419896, n: 1000 },
+    { seed: 2718281828, n: 2147483647 },
+    // Fewer than 100 points: the range holds every value, and the curve starts at n = 1.
+    { seed: 42, n: 50, inRange: true },
+  ];
+  for (const c of cases) {
+    await t.test(`seed ${c.seed}, N = ${c.n}`, async () => {
+      const page = await openPage(`?seed=${c.seed}`, {
+        width: 1100,
+        height: 1000,
+        deviceScaleFactor: 2,
+      });
+      await typeN(page, c.n);
+      const { samples } = await page.evaluate(() => window.mcpiRun);
+      const range = estimateRange(samples, c.n);
+      assert.equal(
+        range.outside.length === 0,
+        c.inRange === true,
+        `${range.outside.length} values outside`,
+      );
+      assert.equal(
+        await page.$eval("#estimate", (e) => e.getAttribute("aria-label")),
+        `running estimate after ${c.n} points, ${samples.at(-1).hits} inside: ${(await consoleText(page)).split("\n")[1]}${cutText(samples, c.n)}`,
+      );
+
+      const picture = await page.evaluate(
+        ([low, high, last]) => {
+          const canvas = document.getElementById("estimate");
+          const [[left, top], [right, bottom]] = [
+            window.mcpiRun.curvePixel(1, high),
+            window.mcpiRun.curvePixel(last, low),
+          ];
+          return {
+            left,
+            top,
+            right,
+            bottom,
+            width: canvas.width,
+            piY: window.mcpiRun.curvePixel(1, Math.PI)[1],
+            xs: window.mcpiRun.samples.map((s) => window.mcpiRun.curvePixel(s.n, 0)[0]),
+            pixels: [
+              ...canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data,
+            ],
+          };
+        },
+        [range.low, range.high, c.n],
+      );
+      const { left, top, right, bottom, width, piY, xs, pixels } = picture;
+      const is = (x, y, colour) => {
+        const i = 4 * (Math.floor(y) * width + Math.floor(x));
+        return colour.every((v, k) => Math.abs(v - pixels[i + k]) < 40);
+      };
+      // The first row of CSS pixels inside the frame: the longest stretch of the curve's colour.
+      const longestAlong = (rows) => {
+        let longest = 0;
+        for (const y of rows) {
+          let run = 0;
+          for (let x = Math.ceil(left) + 2; x < right - 2; ++x) {
+            run = is(x, y, colours.curve) ? run + 1 : 0;
+            longest = Math.max(longest, run);
+          }
+        }
+        return longest;
+      };
+      const along = longestAlong([top, top + 1, Math.floor(bottom) - 2, Math.floor(bottom) - 1]);
+      assert.ok(along <= 16, `a stretch of ${along} pixels of the curve along the frame`);
+      // Each step that crosses the range's edge has an arrow beyond the frame, at most 12 CSS px off.
+      const missing = [];
+      for (let i = 1; i < samples.length; ++i) {
+        const [a, b] = [range.value(samples[i - 1]), range.value(samples[i])];
+        for (const [edge, beyond] of [
+          ["high", (v) => v > range.high],
+          ["low", (v) => v < range.low],
+        ]) {
+          if (beyond(a) === beyond(b)) continue;
+          const rows = edge === "high" ? [top - 8, top - 6] : [bottom + 4, bottom + 6];
+          let seen = false;
+          for (let x = Math.floor(xs[i - 1]) - 24; x <= xs[i] + 24 && !seen; ++x) {
+            for (const y of rows) seen ||= is(x, y, colours.curve);
+          }
+          if (!seen) missing.push(`${edge} between n = ${samples[i - 1].n} and ${samples[i].n}`);
+        }
+      }
+      assert.deepEqual(missing, []);
+      // The colour of pi inside the plot only on its line; its label to the right of the frame.
+      const stray = [];
+      for (let y = Math.ceil(top) + 1; y < bottom - 1; ++y) {
+        if (Math.abs(y - piY) <= 3) continue;
+        for (let x = Math.ceil(left) + 1; x < right - 1; ++x)
+          if (is(x, y, colours.pi)) stray.push(`(${x}, ${y})`);
+      }
+      assert.deepEqual(stray.slice(0, 5), []);
+      let label = 0;
+      for (let y = piY - 12; y <= piY + 12; ++y)
+        for (let x = right + 2; x < right + 40; ++x) label += is(x, y, colours.pi);
+      assert.ok(label >= 10, `${label} pixels of the label of pi`);
+      await finish(page, `estimate-${c.n}`);
+    });
+  }
+});
+
 test("endings: the report at its place and the status", async (t) => {
   const cases = [
     {
@@ -288,6 +429,7 @@ test("endings: the report at its place and the status", async (t) => {
       echo: "abc\n",
       report: "Runtime error 106 at 0000:0067.\n",
       status: 106,
+      nodes: ["abc", "\n", "Runtime error 106 at 0000:0067.\n"],
     },
     // Ctrl-Z types the end-of-text byte: the input ends before a number.
     {
@@ -296,6 +438,7 @@ test("endings: the report at its place and the status", async (t) => {
       echo: "^Z\n",
       report: "Runtime error 200 at 0000:0131.\n",
       status: 200,
+      nodes: ["^Z", "\n", "Runtime error 200 at 0000:0131.\n"],
     },
     // Ctrl-C without a selection is the break; the line being typed is dropped.
     {
@@ -308,6 +451,7 @@ test("endings: the report at its place and the status", async (t) => {
       report: "",
       status: 255,
       noEnter: true,
+      nodes: ["^C\n"],
     },
   ];
   for (const c of cases) {
@@ -317,6 +461,12 @@ test("endings: the report at its place and the status", async (t) => {
       if (!c.noEnter) await page.keyboard.press("Enter");
       assert.equal(await status(page), c.status);
       assert.equal(await consoleText(page), `${model.prompt}${c.echo}${c.report}`);
+      // The log's texts, as a screen reader is told of them: the report, written a byte at a
+      // time, is one.
+      assert.deepEqual(
+        await page.$eval("#output", (e) => [...e.childNodes].map((node) => node.textContent)),
+        ["Введите количество точек", " N=", ...c.nodes],
+      );
       assert.equal(await page.$eval("#figures", (e) => e.hidden), true);
       await finish(page, `ending-${c.status}`);
     });
