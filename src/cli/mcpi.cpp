@@ -2,15 +2,18 @@
 // only standard input and the clock. The command line can ask for help, the version, a fixed
 // seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
 // alone. A page hands the program the arguments of its seed field.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
+#include "cli/clock_search_run.hpp"
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
+#include "platform/script_host.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
@@ -48,6 +51,19 @@ int run_for_script(const mcpi::CommandLine& command) {
   }
   return mcpi::run_script(request, stdout, stderr);
 }
+
+// The search for the times of day that print a result: on every usable core unless --jobs
+// says otherwise, with its progress where a person watches standard error.
+int run_for_search(const mcpi::CommandLine& command) {
+  mcpi::prepare_script_streams();
+  const std::int32_t jobs = command.jobs > 0 ? command.jobs : mcpi::usable_cores();
+  const mcpi::ClockSearchRequest request{
+      .target = command.target,
+      .format = command.format,
+      .jobs = std::min(jobs, mcpi::thread_limit()),
+      .progress = !command.quiet && mcpi::standard_error_is_terminal()};
+  return mcpi::run_clock_search(request, stdout, stderr);
+}
 }  // namespace
 
 mcpi::EstimatorVariables mcpi::program_variables;
@@ -65,6 +81,8 @@ int main(int argc, char** argv) {
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));
+    case mcpi::CommandLine::Action::find_clock:
+      end_with_status(run_for_search(command));
     case mcpi::CommandLine::Action::run:
       break;
   }
