@@ -15,6 +15,8 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 # A ZIP package is written again with its entries sorted (reproducible.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zip_sorted.cmake)
+# A Debian package's members take the modes dpkg-deb gives them, whatever the umask.
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
 
 # The links are read at configure time; a change to a document configures again. The README
 # links to documents in docs/, and they to others beside them and to their pictures, as
