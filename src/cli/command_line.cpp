@@ -6,7 +6,8 @@
 
 #include "cli/messages.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
+#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -17,9 +18,10 @@ namespace mcpi {
 
 namespace {
 
-// The help, one message of the catalogue per paragraph, so that a translator keeps each
-// paragraph's lines within 80 columns; a blank line goes before each but the first two.
-constexpr std::array<const char*, 7> help_paragraphs = {
+// The help but for its last line, one message of the catalogue per paragraph, so that a
+// translator keeps each paragraph's lines within 80 columns; a blank line goes before each but
+// the first two, and before the last line.
+constexpr std::array<const char*, 6> help_paragraphs = {
     N_("Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
        "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
        "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
@@ -67,11 +69,13 @@ constexpr std::array<const char*, 7> help_paragraphs = {
        "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
        "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
        "bad command line or a failed write.\n"),
-#ifdef _WIN32
-    N_("The guide: README.txt, beside mcpi.exe in its ZIP package.\n"),
-#else
+};
+
+// The last line of the help, which names the manual where the system's users find it, by
+// ManualPlace.
+constexpr std::array<const char*, 2> manual_lines = {
     N_("The manual: man mcpi\n"),
-#endif
+    N_("The guide: README.txt, beside mcpi.exe in its ZIP package.\n"),
 };
 
 // The version's notice; the line of the name and version and the copyright stay as they are.
@@ -91,7 +95,8 @@ bool write_help(std::FILE* stream, const Messages& messages) {
     if (i > 1) written = write_command_text(stream, "\n") && written;
     written = messages.say(stream, help_paragraphs[i]) && written;
   }
-  return written;
+  written = write_command_text(stream, "\n") && written;
+  return messages.say(stream, manual_lines[static_cast<std::size_t>(manual_place)]) && written;
 }
 
 bool write_version(std::FILE* stream, const Messages& messages) {
@@ -183,7 +188,7 @@ std::optional<std::int32_t> parse_points(std::string_view text) {
   std::array<std::uint8_t, int_token_capacity> token{};
   for (std::size_t i = 0; i < text.size(); ++i) {
     token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= 0x20) return std::nullopt;
+    if (token[i] <= byte_blank_limit) return std::nullopt;
   }
   const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
   if (!n || *n < 1) return std::nullopt;

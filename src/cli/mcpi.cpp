@@ -16,9 +16,7 @@
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
 #include "platform/script_host.hpp"
-#include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
@@ -37,8 +35,10 @@ int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
   return 1;
 }
 
-// Ends a command line that is no dialogue with its status, the way a run ends, so that a page
-// learns it as it learns a run's.
+// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts), as
+// halt is a dialogue's: the run has decided its status and flushed all it wrote through the C
+// library's streams, and the process ends through the platform, as a dialogue's does, so that
+// a page learns the status as it learns a dialogue's.
 [[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }

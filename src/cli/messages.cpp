@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/command_text.hpp"
 #include "platform/message_text.hpp"
+#include "platform/system.hpp"
 
 #if MCPI_SYSTEM_GETTEXT
 #include <libintl.h>

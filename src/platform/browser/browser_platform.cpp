@@ -6,12 +6,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/command_text.hpp"
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
-#include "platform/environment_languages.hpp"
-#include "platform/message_text.hpp"
-#include "platform/script_streams.hpp"
 
 namespace mcpi {
 
@@ -138,26 +134,6 @@ void BrowserPlatform::give_back_notifications() {
 void BrowserPlatform::end_process(std::uint8_t status) {
   host_exit(status);
   std::abort();  // host_exit does not resume
-}
-
-void prepare_script_streams() {}
-
-// The page names the visitor's language in the program's environment, as a POSIX user does.
-UserLanguages user_languages() noexcept {
-  return languages_from_environment();
-}
-
-// The page reads its streams as UTF-8.
-MessageText::MessageText(std::FILE* stream) noexcept : stream_(stream) {}
-
-MessageText::~MessageText() = default;
-
-bool MessageText::shows(std::string_view) noexcept {
-  return true;
-}
-
-bool MessageText::write(std::string_view text) noexcept {
-  return write_command_text(stream_, text);
 }
 
 }  // namespace mcpi

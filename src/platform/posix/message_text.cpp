@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/command_text.hpp"
 #include "platform/environment_languages.hpp"
+#include "platform/system.hpp"
 
 namespace mcpi {
 
