@@ -1,5 +1,7 @@
 // Makes the page folder: copies the page's files, turns the program's mcpi.wasm into the classic
-// script mcpi-wasm.js (var mcpiWasm = its base64), copies mcpi.js, and writes the offline worker
+// script mcpi-wasm.js (var mcpiWasm = its base64), copies mcpi.js, writes the search's worker
+// source, mcpi.js and search_worker.js, as the classic script search-worker.js (var
+// mcpiSearchWorker = that text; the page makes its workers from it), and writes the offline worker
 // sw.js with the list of the folder's files and a cache name made from their SHA-256 digest, so
 // that a page whose files change installs a new cache in place of the old.
 //
@@ -18,7 +20,16 @@ writeFileSync(
   `// The page's program, mcpi.wasm, in base64.\nvar mcpiWasm = "${wasm}";\n`,
 );
 
-const cached = [...files, "mcpi.js", "mcpi-wasm.js"].sort();
+const searchWorker = [
+  readFileSync(path.join(programDir, "mcpi.js"), "utf8"),
+  readFileSync(path.join(sourceDir, "search_worker.js"), "utf8"),
+].join("\n");
+writeFileSync(
+  path.join(pageDir, "search-worker.js"),
+  `// The source of the search's workers: mcpi.js and search_worker.js.\nvar mcpiSearchWorker = ${JSON.stringify(searchWorker)};\n`,
+);
+
+const cached = [...files, "mcpi.js", "mcpi-wasm.js", "search-worker.js"].sort();
 const digest = createHash("sha256");
 for (const file of cached)
   digest.update(`${file}\0`).update(readFileSync(path.join(pageDir, file)));

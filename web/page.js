@@ -3,7 +3,7 @@
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
 /* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate,
-   estimateRange */
+          estimateRange, ClockSearch */
 
 (() => {
   const maxPoints = 20000; // the most points the picture shows
@@ -356,6 +356,26 @@
     };
     document.body.dataset.shown = "true";
   }
+
+  // The "When was this run?" panel: its workers are made from the same compiled module.
+  new ClockSearch({
+    elements: {
+      form: byId("search-form"),
+      points: byId("search-points"),
+      pointsError: byId("search-points-error"),
+      line: byId("search-line"),
+      lineError: byId("search-line-error"),
+      cancel: byId("search-cancel"),
+      progressBox: byId("search-progress-box"),
+      progress: byId("search-progress"),
+      percent: byId("search-percent"),
+      status: byId("search-status"),
+      list: byId("search-matches"),
+      more: byId("search-more"),
+    },
+    program: () => compiled,
+    helpers: helperInstance,
+  });
 
   againButton.addEventListener("click", startRun);
   copyButton.addEventListener("click", () => {

@@ -16,7 +16,7 @@
 
 #include "cli/script_record.hpp"
 #include "cli/script_run.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
 
 namespace mcpi {
 namespace {

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
+#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -15,7 +16,10 @@
 
 namespace mcpi {
 
-const char* const help_text =
+namespace {
+
+// The help but for its last line, which names the manual where the system's users find it.
+constexpr const char* help_body =
     "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
     "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
     "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
@@ -67,20 +71,32 @@ const char* const help_text =
     "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
     "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
     "bad command line or a failed write.\n"
-    "\n"
-#ifdef _WIN32
-    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n";
-#else
-    "The manual: man mcpi\n";
-#endif
+    "\n";
 
-const char* const version_text =
+// The last line of the help, by ManualPlace.
+constexpr std::array<const char*, 2> manual_lines = {
+    "The manual: man mcpi\n",
+    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n",
+};
+
+constexpr const char* version_text =
     "mcpi " MCPI_VERSION
     "\n"
     "Copyright (C) 2026 The mcpi developers\n"
     "License MIT: <https://opensource.org/licenses/MIT>\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace
+
+bool write_help(std::FILE* stream) {
+  return write_command_text(stream, help_body) &&
+         write_command_text(stream, manual_lines[static_cast<std::size_t>(manual_place)]);
+}
+
+bool write_version(std::FILE* stream) {
+  return write_command_text(stream, version_text);
+}
 
 namespace {
 
@@ -166,7 +182,7 @@ std::optional<std::int32_t> parse_points(std::string_view text) {
   std::array<std::uint8_t, int_token_capacity> token{};
   for (std::size_t i = 0; i < text.size(); ++i) {
     token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= 0x20) return std::nullopt;
+    if (token[i] <= byte_blank_limit) return std::nullopt;
   }
   const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
   if (!n || *n < 1) return std::nullopt;

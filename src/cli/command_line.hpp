@@ -92,8 +92,9 @@ CommandLine read_command_line(std::span<const char* const> arguments);
 // to --help.
 void write_refusal(std::FILE* stream, const CommandLine& command);
 
-// The answers to --help and --version, each ending in a line end.
-extern const char* const help_text;
-extern const char* const version_text;
+// Write the answers to --help and --version, each ending in a line end; whether all of it went
+// out.
+bool write_help(std::FILE* stream);
+bool write_version(std::FILE* stream);
 
 }  // namespace mcpi

@@ -13,25 +13,25 @@
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
 #include "platform/script_host.hpp"
-#include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 
-// Writes text to standard output; status 0, or 1 with a line on standard error when the text
-// cannot be written.
-int answer(const char* text) {
-  if (mcpi::write_command_text(stdout, text)) return 0;
+// Writes the help or the version to standard output; status 0, or 1 with a line on standard
+// error when the text cannot be written.
+int answer(bool (*write)(std::FILE*)) {
+  if (write(stdout)) return 0;
   std::perror("mcpi: standard output");
   return 1;
 }
 
-// Ends a command line that is no dialogue with its status, the way a run ends, so that a page
-// learns it as it learns a run's.
+// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts), as
+// halt is a dialogue's: the run has decided its status and flushed all it wrote through the C
+// library's streams, and the process ends through the platform, as a dialogue's does, so that
+// a page learns the status as it learns a dialogue's.
 [[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      end_with_status(answer(mcpi::help_text));
+      end_with_status(answer(mcpi::write_help));
     case mcpi::CommandLine::Action::version:
-      end_with_status(answer(mcpi::version_text));
+      end_with_status(answer(mcpi::write_version));
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
       end_with_status(2);

@@ -27,7 +27,7 @@ FieldValue FieldValue::string(std::string_view text) {
 }
 
 void ScriptOutput::put(std::string_view text) {
-  // An empty view may have no data at all, which fwrite must not be given.
+  // An empty piece (the first separator) may have no data: fwrite's pointer may not be null.
   if (error_ != 0 || text.empty()) return;
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();

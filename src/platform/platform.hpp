@@ -45,6 +45,10 @@ inline constexpr std::size_t max_transfer =
 // stream buffers, so a terminal read gives the streams whole reads of a line.
 inline constexpr std::size_t transfer_piece = 128;
 
+// The length of the run-time error report, "Runtime error nnn at ssss:oooo." CR LF, the one
+// text that goes out through write_raw_byte, byte by byte.
+inline constexpr std::size_t report_length = 33;
+
 struct TimeOfDay {
   std::uint8_t hours = 0;       // 0-23
   std::uint8_t minutes = 0;     // 0-59
