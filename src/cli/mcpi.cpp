@@ -18,6 +18,9 @@
 #include "estimator/random_source.hpp"
 #include "platform/system_platform.hpp"
 
+static_assert(mcpi::SystemSupply<mcpi::SystemPlatform, mcpi::CommandArguments>,
+              "the build's system supplies what platform/system.hpp lists");
+
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
