@@ -2,8 +2,10 @@
 // compresses the program's prefix-count table (mcpi-table.bin) into mcpi-table.gz, writes both
 // as classic scripts for a page opened from disk, which may load scripts but not fetch
 // (mcpi-wasm.js: var mcpiWasm = the WebAssembly in base64; mcpi-table.js: var mcpiTable =
-// mcpi-table.gz in base64), and writes the offline worker sw.js with the list of the files that
-// the page loads over HTTP and a cache name made from their SHA-256 digest, so that a page whose
+// mcpi-table.gz in base64), writes the search's worker source, mcpi.js and search_worker.js, as
+// the classic script search-worker.js (var mcpiSearchWorker = that text; the page makes its
+// workers from it), and writes the offline worker sw.js with the list of the files that the
+// page loads over HTTP and a cache name made from their SHA-256 digest, so that a page whose
 // files change installs a new cache in place of the old.
 //
 //   node build_page.mjs SOURCE_DIR PROGRAM_DIR PAGE_DIR FILE...
@@ -29,7 +31,16 @@ const wasm = readFileSync(path.join(programDir, "mcpi.wasm"));
 writeScript("mcpi-wasm.js", "mcpiWasm", "The page's program, mcpi.wasm", wasm);
 writeScript("mcpi-table.js", "mcpiTable", "The program's prefix-count table, mcpi-table.gz", table);
 
-const cached = [...files, "mcpi.js", "mcpi.wasm", "mcpi-table.gz"].sort();
+const searchWorker = [
+  readFileSync(path.join(programDir, "mcpi.js"), "utf8"),
+  readFileSync(path.join(sourceDir, "search_worker.js"), "utf8"),
+].join("\n");
+writeFileSync(
+  path.join(pageDir, "search-worker.js"),
+  `// The source of the search's workers: mcpi.js and search_worker.js.\nvar mcpiSearchWorker = ${JSON.stringify(searchWorker)};\n`,
+);
+
+const cached = [...files, "mcpi.js", "mcpi.wasm", "mcpi-table.gz", "search-worker.js"].sort();
 const digest = createHash("sha256");
 for (const file of cached)
   digest.update(`${file}\0`).update(readFileSync(path.join(pageDir, file)));

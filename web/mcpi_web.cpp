@@ -3,19 +3,26 @@
 // program never runs: whether the program takes a command line and the seed it gives, the first
 // points of a run as the generator made them and the classifier decided them, the numbers of
 // points of the running estimate, and the hit count after any number of points, for the pictures.
+// In the search's workers, each an instance of its own: the times of day in a slice of the day
+// whose run prints a given line.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
+#include "estimator/clock_search.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
 #include "estimator/prefix_table.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
+#include "runtime/int_input.hpp"
 
 using namespace mcpi;
 
@@ -87,6 +94,34 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mcpi_web_table_bytes() {
 // prefix-count table when mcpi_web_needs_table(n).
 EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_hits(std::uint32_t seed, std::int32_t n) {
   return count_hits(seed, n).hits;
+}
+
+/*----------------------------------------------------------------------------------------------
+| The search of one slice of the day, the ticks (hundredths of a second from 00:00:00.00) from
+| first up to but not including end, 0 <= first <= end <= 8,640,000 (first = end searches
+| none): every time whose run of N points prints the line `result` (the estimate as printed,
+| or the whole line "PI=  d.ddddddddddd"). N is the text `points`, read as the dialogue reads
+| its number. Returns the number of times found, the first `capacity` of them into found[] in
+| time order; -1 when N is not a whole number from 1 to 2147483647, -2 when no run of N points
+| prints the line, -3 for a slice outside the day.
+*----------------------------------------------------------------------------------------------*/
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_find_clock(const char* points, const char* result,
+                                                      std::int32_t first, std::int32_t end,
+                                                      std::int32_t* found, std::int32_t capacity) {
+  const std::size_t length = std::strlen(points);
+  if (length < 1 || length > int_token_capacity) return -1;
+  const std::optional<std::int32_t> n =
+      parse_int32(std::span(reinterpret_cast<const std::uint8_t*>(points), length));
+  if (!n || *n < 1) return -1;
+  const std::optional<ClockTarget> target = clock_target(*n, result);
+  if (!target) return -2;
+  if (first < 0 || first > end || end > ticks_per_day) return -3;
+  std::int32_t count = 0;
+  search_clock(*target, first, end, [&](std::int32_t tick, std::int32_t) {
+    if (count < capacity) found[count] = tick;
+    ++count;
+  });
+  return count;
 }
 
 }  // extern "C"

@@ -2,7 +2,8 @@
 // estimate. The run's seed, N and hit count come from the instance that runs the program; the
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
-/* global createMcpi, Terminal, endOfText, figureColours, drawPoints, drawEstimate, estimateRange */
+/* global createMcpi, Terminal, endOfText, figureColours, drawPoints, drawEstimate, estimateRange,
+          ClockSearch */
 
 (() => {
   const maxPoints = 20000; // the most points the picture shows
@@ -486,6 +487,27 @@
     };
     document.body.dataset.shown = "true";
   }
+
+  // The "When was this run?" panel: its workers are made from the same compiled module.
+  new ClockSearch({
+    elements: {
+      form: byId("search-form"),
+      points: byId("search-points"),
+      pointsError: byId("search-points-error"),
+      line: byId("search-line"),
+      lineError: byId("search-line-error"),
+      cancel: byId("search-cancel"),
+      progressBox: byId("search-progress-box"),
+      progress: byId("search-progress"),
+      percent: byId("search-percent"),
+      status: byId("search-status"),
+      list: byId("search-matches"),
+      more: byId("search-more"),
+    },
+    program: () => compiled,
+    table: prefixTable,
+    helpers: helperInstance,
+  });
 
   againButton.addEventListener("click", startRun);
   copyButton.addEventListener("click", () => {

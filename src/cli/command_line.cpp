@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
+#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -14,9 +16,13 @@
 
 namespace mcpi {
 
-const char* const help_text =
+namespace {
+
+// The help but for its last line, which names the manual where the system's users find it.
+constexpr const char* help_body =
     "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
     "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
+    "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
     "  or:  mcpi -h | --help | --version\n"
     "Asks in Russian for a number of points N, draws N pseudo-random points from\n"
     "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
@@ -35,6 +41,13 @@ const char* const help_text =
     "      --series=K           with --points: the running estimate at K values of\n"
     "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
     "                           N alone)\n"
+    "      --find-clock=RESULT  with --points: list every time of day, 00:00:00.00\n"
+    "                           to 23:59:59.99, whose run of N points prints RESULT,\n"
+    "                           the estimate (3.14159600000) or its whole line\n"
+    "                           (\"PI=  3.14159600000\"); text gives one HH:MM:SS.hh\n"
+    "                           a line, json and csv the fields of --points\n"
+    "  -j, --jobs=J             search on J threads, 1 to 1024 (default: one a core)\n"
+    "  -q, --quiet              no progress line or summary on a terminal\n"
     "  -h, --help               show this help and exit\n"
     "      --version            show the version and exit\n"
     "\n"
@@ -56,15 +69,17 @@ const char* const help_text =
     "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
     "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
     "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
-    "the signal.\n"
-    "\n"
-#ifdef _WIN32
-    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n";
-#else
-    "The manual: man mcpi\n";
-#endif
+    "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
+    "bad command line or a failed write.\n"
+    "\n";
 
-const char* const version_text =
+// The last line of the help, by ManualPlace.
+constexpr std::array<const char*, 2> manual_lines = {
+    "The manual: man mcpi\n",
+    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n",
+};
+
+constexpr const char* version_text =
     "mcpi " MCPI_VERSION
     "\n"
     "Copyright (C) 2026 The mcpi developers\n"
@@ -72,13 +87,24 @@ const char* const version_text =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+}  // namespace
+
+bool write_help(std::FILE* stream) {
+  return write_command_text(stream, help_body) &&
+         write_command_text(stream, manual_lines[static_cast<std::size_t>(manual_place)]);
+}
+
+bool write_version(std::FILE* stream) {
+  return write_command_text(stream, version_text);
+}
+
 namespace {
 
 using Complaint = CommandLine::Complaint;
 
 constexpr std::array<std::string_view, 3> format_names = {"text", "json", "csv"};
 
-constexpr std::array<OptionSpec, 7> options = {{
+constexpr std::array<OptionSpec, 10> options = {{
     {OptionId::help, "--help", 'h', "", {}, "show the help and exit"},
     {OptionId::version, "--version", 0, "", {}, "show the version and exit"},
     {OptionId::seed, "--seed", 0, "S", {}, "start the generator at seed S"},
@@ -86,6 +112,14 @@ constexpr std::array<OptionSpec, 7> options = {{
     {OptionId::points, "--points", 'n', "N", {}, "estimate from N points, no dialogue"},
     {OptionId::format, "--format", 0, "FORMAT", format_names, "output of --points"},
     {OptionId::series, "--series", 0, "K", {}, "the running estimate at K values of n"},
+    {OptionId::find_clock,
+     "--find-clock",
+     0,
+     "RESULT",
+     {},
+     "the times of day whose run prints RESULT"},
+    {OptionId::jobs, "--jobs", 'j', "J", {}, "search on J threads"},
+    {OptionId::quiet, "--quiet", 'q', "", {}, "no progress line or summary"},
 }};
 
 // The option that `name` (with its "--") stands for: the name itself, or the one option whose
@@ -148,7 +182,7 @@ std::optional<std::int32_t> parse_points(std::string_view text) {
   std::array<std::uint8_t, int_token_capacity> token{};
   for (std::size_t i = 0; i < text.size(); ++i) {
     token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= 0x20) return std::nullopt;
+    if (token[i] <= byte_blank_limit) return std::nullopt;
   }
   const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
   if (!n || *n < 1) return std::nullopt;
@@ -194,6 +228,17 @@ ComplaintText text_of(Complaint complaint) {
       return {"invalid series '", "'; K is a whole number from 1 to 10000"};
     case Complaint::needs_points:
       return {"option '", "' requires --points"};
+    case Complaint::bad_result:
+      return {"invalid result '",
+              "'; RESULT is d.ddddddddddd, 11 decimals, or the line PI=  d.ddddddddddd"};
+    case Complaint::unprintable_result:
+      return {"invalid result '", "'; no run of "};
+    case Complaint::bad_jobs:
+      return {"invalid number of jobs '", "'; J is a whole number from 1 to 1024"};
+    case Complaint::needs_find_clock:
+      return {"option '", "' requires --find-clock"};
+    case Complaint::excluded_by_find_clock:
+      return {"option '", "' cannot be used with --find-clock"};
   }
   return {"", ""};
 }
@@ -319,11 +364,41 @@ Complaint take_value(const OptionSpec& option, std::string_view value, CommandLi
         return Complaint::none;
       }
       return Complaint::bad_series;
+    case OptionId::find_clock:
+      if (!well_formed_result(value)) return Complaint::bad_result;
+      run.result = value;
+      return Complaint::none;
+    case OptionId::jobs:
+      if (const auto j = parse_decimal(value, jobs_limit); j && *j > 0) {
+        run.jobs = static_cast<std::int32_t>(*j);
+        return Complaint::none;
+      }
+      return Complaint::bad_jobs;
     case OptionId::help:
     case OptionId::version:
+    case OptionId::quiet:
       break;
   }
   return Complaint::none;
+}
+
+// The search that --find-clock asks for in `run`, once every option is taken: it needs N, it
+// takes no seed or series of its own (`seed_option` names the first such option given), and
+// its result must be one that a run of N points prints.
+CommandLine search_of(CommandLine run, std::string_view seed_option) {
+  if (run.action != CommandLine::Action::script) {
+    return refused(Complaint::needs_points, "--find-clock");
+  }
+  if (!seed_option.empty()) return refused(Complaint::excluded_by_find_clock, seed_option);
+  const std::optional<ClockTarget> target = clock_target(run.points, run.result);
+  if (!target) {
+    CommandLine answer = refused(Complaint::unprintable_result, run.result);
+    answer.points = run.points;
+    return answer;
+  }
+  run.target = *target;
+  run.action = CommandLine::Action::find_clock;
+  return run;
 }
 
 // What an option without a value asks for.
@@ -351,6 +426,8 @@ std::span<const OptionSpec> option_table() {
 CommandLine read_command_line(std::span<const char* const> arguments) {
   CommandLine run;
   std::string_view format_option;  // the name of a --format or --series given
+  std::string_view search_option;  // the name of a --jobs or --quiet given
+  std::string_view seed_option;    // the name of a --seed, --clock or --series given
   std::optional<std::string_view> operand;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -394,6 +471,11 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
       if (option->value.empty() && value) return refused(Complaint::needless_value, option->name);
       name = option->name;
     }
+    if (option->id == OptionId::quiet) {
+      run.quiet = true;
+      search_option = name;
+      continue;
+    }
     if (option->value.empty()) return answered(*option);
     if (!value) {
       if (i + 1 == arguments.size()) return refused(Complaint::missing_value, name);
@@ -401,6 +483,11 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     }
     if (option->id == OptionId::format || option->id == OptionId::series) {
       format_option = option->name;
+    }
+    if (option->id == OptionId::jobs) search_option = name;
+    if (option->id == OptionId::seed || option->id == OptionId::clock ||
+        option->id == OptionId::series) {
+      seed_option = option->name;
     }
     if (const Complaint complaint = take_value(*option, *value, run);
         complaint != Complaint::none) {
@@ -412,6 +499,8 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
     const bool bare_number = arguments.size() == 1 && parse_points(*operand).has_value();
     return refused(bare_number ? Complaint::bare_number : Complaint::unexpected_argument, *operand);
   }
+  if (!run.result.empty()) return search_of(run, seed_option);
+  if (!search_option.empty()) return refused(Complaint::needs_find_clock, search_option);
   if (run.action != CommandLine::Action::script && !format_option.empty()) {
     return refused(Complaint::needs_points, format_option);
   }
@@ -424,6 +513,12 @@ void write_refusal(std::FILE* stream, const CommandLine& command) {
   put(stream, text.before);
   put_quoted(stream, command.subject);
   put(stream, text.after);
+  if (command.complaint == Complaint::unprintable_result) {
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.begin(), digits.end(), command.points).ptr;
+    put(stream, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.begin())));
+    put(stream, " points prints it");
+  }
   if (command.complaint == Complaint::bare_number) {
     // The number is one that -n takes, so it needs no quoting.
     put(stream, "; to estimate from ");

@@ -1,8 +1,9 @@
 // The command line of mcpi, read as GNU programs read theirs: options in order, the first wrong
 // one refused and --help (-h) or --version answered where it stands; --seed=S and
 // --clock=HH:MM:SS.hh fix the generator's seed for a run that can be repeated; --points=N (-n N)
-// asks for one estimate without the dialogue, with --format and --series for its output; any other
-// argument is refused.
+// asks for one estimate without the dialogue, with --format and --series for its output;
+// --find-clock=RESULT with it lists the times of day whose run prints RESULT; any other argument
+// is refused.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,12 @@
 #include <span>
 #include <string_view>
 
+#include "estimator/clock_search.hpp"
 #include "platform/platform.hpp"
 
 namespace mcpi {
 
-enum class OptionId { help, version, seed, clock, points, format, series };
+enum class OptionId { help, version, seed, clock, points, format, series, find_clock, jobs, quiet };
 
 // One option as the user meets it. The help, the parser and the shells' completions all read
 // this one table.
@@ -34,25 +36,32 @@ std::span<const OptionSpec> option_table();
 enum class OutputFormat { text, json, csv };
 
 inline constexpr std::int32_t series_limit = 10000;
+inline constexpr std::int32_t jobs_limit = 1024;
 
 struct CommandLine {
-  // run: the dialogue; script: one estimate for --points, without the dialogue.
-  enum class Action { run, script, help, version, refuse };
+  // run: the dialogue; script: one estimate for --points, without the dialogue; find_clock:
+  // the times of day whose run of --points prints --find-clock's result.
+  enum class Action { run, script, find_clock, help, version, refuse };
   // What is wrong with a refused command line; the first thing wrong is the one given.
   enum class Complaint {
     none,
-    unrecognized_option,  // subject: the argument
-    ambiguous_option,     // subject: the name as given, e.g. --se
-    unexpected_argument,  // subject: the argument
-    bare_number,          // subject: the only argument, a number that -n takes
-    needless_value,       // subject: the option's name, e.g. --help=1
-    missing_value,        // subject: the option's name, e.g. a last --seed
-    bad_seed,             // subject: the value
-    bad_clock,            // subject: the value
-    bad_points,           // subject: the value
-    bad_format,           // subject: the value
-    bad_series,           // subject: the value
-    needs_points,         // subject: the option's name, --format or --series
+    unrecognized_option,     // subject: the argument
+    ambiguous_option,        // subject: the name as given, e.g. --se
+    unexpected_argument,     // subject: the argument
+    bare_number,             // subject: the only argument, a number that -n takes
+    needless_value,          // subject: the option's name, e.g. --help=1
+    missing_value,           // subject: the option's name, e.g. a last --seed
+    bad_seed,                // subject: the value
+    bad_clock,               // subject: the value
+    bad_points,              // subject: the value
+    bad_format,              // subject: the value
+    bad_series,              // subject: the value
+    needs_points,            // subject: the option's name, --format, --series or --find-clock
+    bad_result,              // subject: the value of --find-clock
+    unprintable_result,      // subject: the value of --find-clock; points: N
+    bad_jobs,                // subject: the value
+    needs_find_clock,        // subject: the option's name, --jobs or --quiet
+    excluded_by_find_clock,  // subject: the option's name, --seed, --clock or --series
   };
 
   Action action = Action::run;
@@ -65,6 +74,12 @@ struct CommandLine {
   std::int32_t points = 0;
   OutputFormat format = OutputFormat::text;
   std::int32_t series = 0;
+  // For a search: what it looks for (from --find-clock and --points), the threads (0: one per
+  // usable core) and whether a terminal is spared the progress line and the summary.
+  std::string_view result;  // as given, empty when there is no --find-clock
+  ClockTarget target;
+  std::int32_t jobs = 0;
+  bool quiet = false;
   Complaint complaint = Complaint::none;
   std::string_view subject;  // a part of an argument, or an option's name
 };
@@ -77,8 +92,9 @@ CommandLine read_command_line(std::span<const char* const> arguments);
 // to --help.
 void write_refusal(std::FILE* stream, const CommandLine& command);
 
-// The answers to --help and --version, each ending in a line end.
-extern const char* const help_text;
-extern const char* const version_text;
+// Write the answers to --help and --version, each ending in a line end; whether all of it went
+// out.
+bool write_help(std::FILE* stream);
+bool write_version(std::FILE* stream);
 
 }  // namespace mcpi

@@ -2,33 +2,38 @@
 // only standard input and the clock. The command line can ask for help, the version, a fixed
 // seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
 // alone. A page hands the program the arguments of its seed field.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
+#include "cli/clock_search_run.hpp"
 #include "cli/command_line.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
-#include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
+
+static_assert(mcpi::SystemSupply<mcpi::SystemPlatform, mcpi::CommandArguments>,
+              "the build's system supplies what platform/system.hpp lists");
 
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 
-// Writes text to standard output; status 0, or 1 with a line on standard error when the text
-// cannot be written.
-int answer(const char* text) {
-  if (mcpi::write_command_text(stdout, text)) return 0;
+// Writes the help or the version to standard output; status 0, or 1 with a line on standard
+// error when the text cannot be written.
+int answer(bool (*write)(std::FILE*)) {
+  if (write(stdout)) return 0;
   std::perror("mcpi: standard output");
   return 1;
 }
 
-// Ends a command line that is no dialogue with its status, the way a run ends, so that a page
-// learns it as it learns a run's.
+// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts), as
+// halt is a dialogue's: the run has decided its status and flushed all it wrote through the C
+// library's streams, and the process ends through the platform, as a dialogue's does, so that
+// a page learns the status as it learns a dialogue's.
 [[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
@@ -48,6 +53,19 @@ int run_for_script(const mcpi::CommandLine& command) {
   }
   return mcpi::run_script(request, stdout, stderr);
 }
+
+// The search for the times of day that print a result: on every usable core unless --jobs
+// says otherwise, with its progress where a person watches standard error.
+int run_for_search(const mcpi::CommandLine& command) {
+  mcpi::prepare_script_streams();
+  const std::int32_t jobs = command.jobs > 0 ? command.jobs : mcpi::usable_cores();
+  const mcpi::ClockSearchRequest request{
+      .target = command.target,
+      .format = command.format,
+      .jobs = std::min(jobs, mcpi::thread_limit()),
+      .progress = !command.quiet && mcpi::standard_error_is_terminal()};
+  return mcpi::run_clock_search(request, stdout, stderr);
+}
 }  // namespace
 
 mcpi::EstimatorVariables mcpi::program_variables;
@@ -57,14 +75,16 @@ int main(int argc, char** argv) {
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      end_with_status(answer(mcpi::help_text));
+      end_with_status(answer(mcpi::write_help));
     case mcpi::CommandLine::Action::version:
-      end_with_status(answer(mcpi::version_text));
+      end_with_status(answer(mcpi::write_version));
     case mcpi::CommandLine::Action::refuse:
       mcpi::write_refusal(stderr, command);
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));
+    case mcpi::CommandLine::Action::find_clock:
+      end_with_status(run_for_search(command));
     case mcpi::CommandLine::Action::run:
       break;
   }

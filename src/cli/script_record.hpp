@@ -57,6 +57,8 @@ class ScriptOutput {
   explicit ScriptOutput(std::FILE* file) : file_(file) {}
 
   void put(std::string_view text);
+  // Whether a write has failed.
+  bool failed() const { return error_ != 0; }
   // Hands the waiting bytes on; the errno of the first failure, 0 when every byte went out.
   int finish();
 

@@ -17,11 +17,6 @@
 namespace mcpi {
 namespace {
 
-// The estimate in the dialogue's digits.
-FieldValue estimate_field(std::int32_t hits, std::int32_t n) {
-  return FieldValue::number(format_fixed(estimate_of(hits, n), estimate_decimals).view());
-}
-
 constexpr std::size_t spread_decimals = 11;
 
 // A value of the spread in its units of 10^-11, with its 11 decimals.
@@ -36,20 +31,6 @@ FieldValue spread_field(std::uint64_t units) {
   }
   const auto size = static_cast<std::size_t>(whole_end - text.data()) + 1 + spread_decimals;
   return FieldValue::number(std::string_view(text.data(), size));
-}
-
-// The time of day the seed was made from, HH:MM:SS.hh; none when the seed was given.
-FieldValue clock_field(const std::optional<TimeOfDay>& clock) {
-  if (!clock) return FieldValue::none();
-  const std::array<std::uint8_t, 4> parts = {clock->hours, clock->minutes, clock->seconds,
-                                             clock->hundredths};
-  std::array<char, 11> text{};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
-    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-    if (i < 3) text[3 * i + 2] = i < 2 ? ':' : '.';
-  }
-  return FieldValue::string(std::string_view(text.data(), text.size()));
 }
 
 void write_result(ScriptOutput& out, const ScriptRequest& request) {
@@ -79,6 +60,23 @@ void write_series(ScriptOutput& out, const ScriptRequest& request) {
 }
 
 }  // namespace
+
+FieldValue estimate_field(std::int32_t hits, std::int32_t n) {
+  return FieldValue::number(format_fixed(estimate_of(hits, n), estimate_decimals).view());
+}
+
+FieldValue clock_field(const std::optional<TimeOfDay>& clock) {
+  if (!clock) return FieldValue::none();
+  const std::array<std::uint8_t, 4> parts = {clock->hours, clock->minutes, clock->seconds,
+                                             clock->hundredths};
+  std::array<char, 11> text{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 3) text[3 * i + 2] = i < 2 ? ':' : '.';
+  }
+  return FieldValue::string(std::string_view(text.data(), text.size()));
+}
 
 std::uint64_t log2_fixed(std::uint32_t m) {
   const int e = static_cast<int>(std::bit_width(m)) - 1;

@@ -46,6 +46,11 @@ inline constexpr std::array<FieldSpec, 5> series_fields = {{
     {"clock", false},
 }};
 
+// The estimate of `hits` hits among n points, in the dialogue's digits.
+FieldValue estimate_field(std::int32_t hits, std::int32_t n);
+// The time of day a seed was made from, HH:MM:SS.hh; none when the seed was given.
+FieldValue clock_field(const std::optional<TimeOfDay>& clock);
+
 /*----------------------------------------------------------------------------
 | The numbers of points of a series: min(K, N) values, strictly increasing,
 | the first 1 and the last N, spread evenly on a log scale. Value i of K'

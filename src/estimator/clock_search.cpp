@@ -24,7 +24,17 @@ std::optional<std::int64_t> result_digits(std::string_view result) {
   return value;
 }
 
+// RESULT without the label of its line, if it has one.
+std::string_view without_label(std::string_view result) {
+  if (result.starts_with(line_label)) result.remove_prefix(line_label.size());
+  return result;
+}
+
 }  // namespace
+
+bool well_formed_result(std::string_view result) {
+  return result_digits(without_label(result)).has_value();
+}
 
 TimeOfDay time_of_tick(std::int32_t tick) {
   return TimeOfDay{
@@ -43,7 +53,7 @@ bool prints_result(const ClockTarget& target, std::int32_t hits) {
 }
 
 std::optional<ClockTarget> clock_target(std::int32_t points, std::string_view result) {
-  if (result.starts_with(line_label)) result.remove_prefix(line_label.size());
+  result = without_label(result);
   const std::optional<std::int64_t> digits = result_digits(result);
   if (!digits || points < 1) return std::nullopt;
 

@@ -37,6 +37,10 @@ struct ClockTarget {
   std::string_view result() const { return {digits.data(), digits.size()}; }
 };
 
+// Whether RESULT has one of the forms an estimate is printed in: its thirteen characters,
+// "d.ddddddddddd", or its whole line, "PI=  d.ddddddddddd".
+bool well_formed_result(std::string_view result);
+
 /*----------------------------------------------------------------------------
 | The target for RESULT, an estimate as the dialogue prints it: its thirteen
 | characters ("3.14159600000"), or its whole line as printed ("PI=  " and

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--format=csv", "-n", "5"}, Action::script, {}, {}, 5, csv},
         Case{{"--format=csv", "--format", "text", "-n5"}, Action::script, {}, {}, 5, text},
         Case{{"-n5", "--series=1"}, Action::script, {}, {}, 5, text, 1},
-        Case{{"-n5", "--series", "10000", "--f=json"}, Action::script, {}, {}, 5, json, 10000},
+        Case{{"-n5", "--series", "10000", "--fo=json"}, Action::script, {}, {}, 5, json, 10000},
         Case{{"-n5", "--seri=007"}, Action::script, {}, {}, 5, text, 7},
         // With a seed or a clock, whichever comes later.
         Case{{"-n", "5", "--seed=7"}, Action::script, 7, {}, 5},
@@ -347,6 +347,114 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--clock=12.34:56:78"}, Action::refuse, {}, bad_clock("12.34:56:78")},
         Case{{"--clock=12:34:5x.78"}, Action::refuse, {}, bad_clock("12:34:5x.78")},
         Case{{"--clock=-1:34:56.78"}, Action::refuse, {}, bad_clock("-1:34:56.78")}));
+
+// A search: what --find-clock, --jobs and --quiet ask for with --points, and what is refused.
+struct SearchCase {
+  std::vector<const char*> arguments;
+  std::string complaint = {};  // empty: a search
+  std::int32_t points = 0;
+  std::int32_t hits = 0;  // the target's one hit count
+  std::int32_t jobs = 0;
+  bool quiet = false;
+  OutputFormat format = OutputFormat::text;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  for (const char* a : c.arguments)
+    *os << '[' << a << "] ";
+}
+
+class ReadSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ReadSearch, GivesTheTargetOrTheComplaint) {
+  const SearchCase& c = GetParam();
+  const CommandLine got = read_command_line(c.arguments);
+  if (!c.complaint.empty()) {
+    EXPECT_EQ(got.action, Action::refuse);
+    EXPECT_EQ(refusal_of(got),
+              "mcpi: " + c.complaint + "\nTry 'mcpi --help' for more information.\n");
+    return;
+  }
+  ASSERT_EQ(got.action, Action::find_clock) << refusal_of(got);
+  EXPECT_EQ(got.target.points, c.points);
+  EXPECT_EQ(got.target.least_hits, c.hits);
+  EXPECT_EQ(got.target.most_hits, c.hits);
+  EXPECT_EQ(got.jobs, c.jobs);
+  EXPECT_EQ(got.quiet, c.quiet);
+  EXPECT_EQ(got.format, c.format);
+  EXPECT_EQ(got.seed, std::nullopt);
+}
+
+std::string bad_result(const std::string& value) {
+  return "invalid result '" + value +
+         "'; RESULT is d.ddddddddddd, 11 decimals, or the line PI=  d.ddddddddddd";
+}
+std::string unprinted(const std::string& value, const std::string& n) {
+  return "invalid result '" + value + "'; no run of " + n + " points prints it";
+}
+std::string bad_jobs(const std::string& value) {
+  return "invalid number of jobs '" + value + "'; J is a whole number from 1 to 1024";
+}
+
+// 785399 of 1000000 points print 3.14159600000; 5 of 7 print 2.85714285710.
+INSTANTIATE_TEST_SUITE_P(
+    Search, ReadSearch,
+    ::testing::Values(
+        SearchCase{{"--find-clock=3.14159600000", "-n", "1000000"}, {}, 1000000, 785399},
+        SearchCase{{"-n1000000", "--find-clock", "PI=  3.14159600000"}, {}, 1000000, 785399},
+        SearchCase{{"--find=2.85714285710", "--points=7", "-j", "3", "-q"}, {}, 7, 5, 3, true},
+        SearchCase{{"-n7", "--quiet", "--jobs=1024", "--find-clock=2.85714285710", "--format=csv"},
+                   {},
+                   7,
+                   5,
+                   1024,
+                   true,
+                   OutputFormat::csv},
+        SearchCase{{"-n", "$7", "--find-clock=2.85714285710", "--format", "json", "-j1"},
+                   {},
+                   7,
+                   5,
+                   1,
+                   false,
+                   OutputFormat::json},
+        SearchCase{{"-n1", "--find-clock=4.00000000000"}, {}, 1, 1},
+        SearchCase{{"-n2147483647", "--find-clock=0.00000000000"}, {}, 2147483647, 0},
+        // Refused: a result in no form that is printed, or one that no run of N prints.
+        SearchCase{{"-n7", "--find-clock=2.8571428571"}, bad_result("2.8571428571")},
+        SearchCase{{"-n7", "--find-clock=PI= 2.85714285710"}, bad_result("PI= 2.85714285710")},
+        SearchCase{{"-n7", "--find-clock=pi=  2.85714285710"}, bad_result("pi=  2.85714285710")},
+        SearchCase{{"-n7", "--find-clock="}, bad_result("")},
+        SearchCase{{"-n7", "--find-clock=2.85714285710\r"}, bad_result("2.85714285710\\r")},
+        SearchCase{{"-n7", "--find-clock=2.85714285714"}, unprinted("2.85714285714", "7")},
+        SearchCase{{"-n1000000", "--find-clock=PI=  3.14159600001"},
+                   unprinted("PI=  3.14159600001", "1000000")},
+        SearchCase{{"--find-clock=4.00000000001", "-n1"}, unprinted("4.00000000001", "1")},
+        SearchCase{{"-n1", "--find-clock=5.00000000000"}, unprinted("5.00000000000", "1")},
+        SearchCase{{"-n0", "--find-clock=0.00000000000"}, bad_points("0")},
+        // It needs N, and takes no seed or series.
+        SearchCase{{"--find-clock=4.00000000000"}, "option '--find-clock' requires --points"},
+        SearchCase{{"--find-clock=4.00000000000", "--format=json"},
+                   "option '--find-clock' requires --points"},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "--seed=1"},
+                   "option '--seed' cannot be used with --find-clock"},
+        SearchCase{{"--clock=12:34:56.78", "-n1", "--find-clock=4.00000000000"},
+                   "option '--clock' cannot be used with --find-clock"},
+        SearchCase{{"-n1", "--series=2", "--find-clock=4.00000000000"},
+                   "option '--series' cannot be used with --find-clock"},
+        // --jobs and --quiet belong to it.
+        SearchCase{{"-n1", "--jobs=2"}, "option '--jobs' requires --find-clock"},
+        SearchCase{{"-q"}, "option '-q' requires --find-clock"},
+        SearchCase{{"--quiet", "-n5"}, "option '--quiet' requires --find-clock"},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "-j0"}, bad_jobs("0")},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "--jobs=1025"}, bad_jobs("1025")},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "--jobs=-1"}, bad_jobs("-1")},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "-j"}, "option '-j' requires an argument"},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "--quiet=1"},
+                   "option '--quiet' doesn't allow an argument"},
+        SearchCase{{"-n1", "--find-clock=4.00000000000", "-qj2"}, "unrecognized option '-qj2'"},
+        // --find-clock and --format start alike.
+        SearchCase{{"-n1", "--f=json"},
+                   "option '--f' is ambiguous; possibilities: '--format' '--find-clock'"}));
 
 }  // namespace
 }  // namespace mcpi

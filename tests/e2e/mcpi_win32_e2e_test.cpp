@@ -2,6 +2,8 @@
 // pipe, a file or no handle, its output to a pipe, a file, NUL, no handle, a pipe whose reader
 // has gone, or a full device. The rows of "How mcpi ends" that Windows can produce. A report
 // that standard output refuses reaches standard error.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -159,6 +161,37 @@ TEST(Mcpi, CommandLineMessagesReachAPipeOrGiveTheirFailure) {
   const ChildResult failed = mcpi::test::run_child(MCPI_PROGRAM, {"--version"}, options);
   EXPECT_EQ(failed.status, 1u);
   EXPECT_EQ(failed.error, "mcpi: standard output: No space left on device\r\n");
+}
+
+// Without a console, a message to a pipe is in the OEM code page, the one a console starts with,
+// not in the ANSI code page: a letter whose two forms differ shows which. The argument reaches the
+// program through the ANSI command line.
+TEST(Mcpi, WithoutAConsoleMessagesAreInTheOemCodePage) {
+  struct Form {
+    unsigned code_page;
+    const wchar_t* letter;
+    const char* oem;  // the letter in that OEM code page
+  };
+  const UINT oem = GetOEMCP();
+  const Form* form = nullptr;
+  for (const Form& f :
+       {Form{437, L"\u00E9", "\x82"}, Form{850, L"\u00E9", "\x82"}, Form{866, L"\u0436", "\xA6"}})
+    if (f.code_page == oem) form = &f;
+  if (form == nullptr) GTEST_SKIP() << "no letter known for OEM code page " << oem;
+  char ansi[8] = {};
+  BOOL lossy = FALSE;
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, form->letter, 1, ansi, sizeof ansi, nullptr, &lossy);
+  if (length <= 0 || lossy) GTEST_SKIP() << "the ANSI code page lacks the letter";
+  if (std::string(ansi, length) == form->oem) GTEST_SKIP() << "both code pages agree on it";
+
+  ChildOptions options;
+  options.no_console = true;
+  const ChildResult refused =
+      mcpi::test::run_child(MCPI_PROGRAM, {"--" + std::string(ansi, length)}, options);
+  EXPECT_EQ(refused.status, 2u);
+  EXPECT_EQ(refused.error, std::string("mcpi: unrecognized option '--") + form->oem +
+                               "'\r\nTry 'mcpi --help' for more information.\r\n");
 }
 
 TEST(Mcpi, LargestNLiesNearPi) {

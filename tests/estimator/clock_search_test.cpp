@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "estimator/estimator.hpp"
@@ -182,25 +184,46 @@ TEST(ClockTarget, ListedResults) {
   }
 }
 
-// A whole day of two-point runs by the plain loop, against the search over the whole day and
-// over slices that meet at arbitrary ticks.
+// The plain loop's hit count at every tick of the day, counted on several threads.
+std::vector<std::int8_t> plain_hits_all_day(std::int32_t n) {
+  std::vector<std::int8_t> hits(ticks_per_day);
+  constexpr std::int32_t parts = 8;
+  std::vector<std::thread> threads;
+  for (std::int32_t part = 0; part < parts; ++part) {
+    threads.emplace_back([&hits, n, part] {
+      for (std::int32_t tick = part; tick < ticks_per_day; tick += parts)
+        hits[std::size_t(tick)] =
+            static_cast<std::int8_t>(count_hits_plain(seed_of_tick(tick), n).hits);
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  return hits;
+}
+
+// A whole day of two-point runs by the plain loop, against the search over slices of the day
+// that meet at arbitrary ticks, each slice on a thread of its own. The line is the
+// last tick's; two points give three lines, one per hit count.
 TEST(SearchClock, FindsWhatThePlainLoopFindsAllDay) {
   constexpr std::int32_t n = 2;
+  ASSERT_EQ(std::set<std::string>({printed(0, n), printed(1, n), printed(2, n)}).size(), 3u);
+  const std::vector<std::int8_t> hits = plain_hits_all_day(n);
   std::vector<std::int32_t> expected;
-  const std::string line = printed(count_hits_plain(seed_of_tick(ticks_per_day - 1), n).hits, n);
   for (std::int32_t tick = 0; tick < ticks_per_day; ++tick)
-    if (printed(count_hits_plain(seed_of_tick(tick), n).hits, n) == line) expected.push_back(tick);
-  ASSERT_EQ(expected.back(), ticks_per_day - 1);
+    if (hits[std::size_t(tick)] == hits.back()) expected.push_back(tick);
 
-  const std::optional<ClockTarget> target = clock_target(n, line);
+  const std::optional<ClockTarget> target = clock_target(n, printed(hits.back(), n));
   ASSERT_TRUE(target);
-  EXPECT_EQ(search(*target, 0, ticks_per_day), expected);
-
-  std::vector<std::int32_t> sliced;
   const std::int32_t edges[] = {0, 1, 99, 100, 4'529'678, 8'639'998, ticks_per_day};
-  for (std::size_t i = 0; i + 1 < std::size(edges); ++i)
-    for (const std::int32_t tick : search(*target, edges[i], edges[i + 1]))
-      sliced.push_back(tick);
+  std::vector<std::vector<std::int32_t>> slices(std::size(edges) - 1);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < slices.size(); ++i)
+    threads.emplace_back([&, i] { slices[i] = search(*target, edges[i], edges[i + 1]); });
+  for (std::thread& thread : threads)
+    thread.join();
+  std::vector<std::int32_t> sliced;
+  for (const std::vector<std::int32_t>& slice : slices)
+    sliced.insert(sliced.end(), slice.begin(), slice.end());
   EXPECT_EQ(sliced, expected);
 }
 

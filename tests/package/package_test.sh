@@ -115,6 +115,9 @@ check_debian_package() {
     printf '%s\n' "$depends" | grep -q "\\b$needed\\b" || fail "Depends ($depends) lacks $needed"
   done
 
+  members=$(ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0" { print $1, $2, $NF }')
+  [ -z "$members" ] || fail "the package's members are not 644 and owned by 0:
+$members"
   dpkg-deb --contents "$deb" >"$scratch/contents"
   modes=$(awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ { print $1, $6 }' "$scratch/contents")
   [ -z "$modes" ] || fail "the package holds entries of other modes than 755 and 644:

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks the Windows ZIP package: builds it, checks its name and contents (the Windows README's
 # form among them), unpacks it into a scratch folder and runs the programs found there under the
-# emulator, mcpi with piped input.
+# emulator, mcpi with piped input. The built MCPI_EXE carries no link time, so that two builds of
+# one commit give the same program (the packaged one carries the time that stripping it gives).
 #
-#   zip_package_test.sh CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR...
+#   zip_package_test.sh CPACK CPACK_CONFIG VERSION OBJDUMP MCPI_EXE EMULATOR...
 #
 # Exit status 0: passed; anything else: failed.
 set -eu
@@ -11,12 +12,19 @@ set -eu
 . "$(dirname "$0")/../support/harness.sh"
 . "$(dirname "$0")/result_check.sh"
 
-[ $# -ge 5 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP EMULATOR..."
+[ $# -ge 6 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION OBJDUMP MCPI_EXE EMULATOR..."
 cpack=$1
 config=$2
 version=$3
 objdump=$4
-shift 4
+built=$5
+shift 5
+
+# The four bytes of the time in the header of the program the linker made: zero.
+byte() { od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' '; }
+header=$(($(byte "$built" 60) + 256 * $(byte "$built" 61) + 65536 * $(byte "$built" 62)))
+stamp=$(od -An -tx1 -j $((header + 8)) -N 4 "$built" | tr -d ' \n')
+[ "$stamp" = 00000000 ] || fail "the built mcpi.exe carries a link time ($stamp)"
 
 scratch_folder zip
 unpack_zip_package "$cpack" "$config" "mcpi-$version-win64"

@@ -31,7 +31,9 @@ fish -n "$share/fish/vendor_completions.d/mcpi.fish" || fail "fish -n refuses mc
 cases='mcpi --se|--seed= --series=
 mcpi --see|--seed=
 mcpi --p|--points=
-mcpi -n 5 --f|--format=
+mcpi -n 5 --f|--find-clock= --format=
+mcpi -n 5 --fo|--format=
+mcpi -n 5 --find-clock=4.00000000000 --j|--jobs=
 mcpi --format =|csv json text
 mcpi --format = j|json
 mcpi --format |csv json text
@@ -39,7 +41,7 @@ mcpi -n 5 --format c|csv
 mcpi --seed |
 mcpi --seed -|
 mcpi --points =|
-mcpi --|--clock= --format= --help --points= --seed= --series= --version
+mcpi --|--clock= --find-clock= --format= --help --jobs= --points= --quiet --seed= --series= --version
 mcpi --x|'
 
 # shellcheck disable=SC2016 # expanded by the inner bash
@@ -91,7 +93,7 @@ EOF
   [ "$wrong" -eq 0 ] || fail "$shell completion"
 }
 
-all_long_options='--clock --format --help --points --seed --series --version'
+all_long_options='--clock --find-clock --format --help --jobs --points --quiet --seed --series --version'
 zsh_cases="mcpi --se|--seed --series
 mcpi --format=|csv json text
 mcpi --seed -|

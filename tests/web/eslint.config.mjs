@@ -14,13 +14,18 @@ export default [
     // names in a `global` comment what it takes from the scripts before it and in an `exported`
     // comment what it gives to those after it.
     files: ["web/**/*.js"],
-    ignores: ["web/sw.js"],
+    ignores: ["web/sw.js", "web/search_worker.js"],
     languageOptions: { sourceType: "script", globals: globals.browser },
   },
   {
     // The offline worker: a classic script in a service worker's global scope.
     files: ["web/sw.js"],
     languageOptions: { sourceType: "script", globals: globals.serviceworker },
+  },
+  {
+    // The search's worker: a classic script in a dedicated worker's global scope, after mcpi.js.
+    files: ["web/search_worker.js"],
+    languageOptions: { sourceType: "script", globals: globals.worker },
   },
   {
     // The page's build step, the tests and the benchmark: ES modules run by node. Functions they

@@ -12,10 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_text.hpp"
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
-#include "platform/script_streams.hpp"
+#include "platform/win32/system_platform.hpp"
 #include "platform/win32/win32_error.hpp"
 
 // The C run-time's own reader of the UTF-16 command line, which a program whose entry point is
@@ -450,8 +449,8 @@ bool is_text_stream(int descriptor) {
 
 /*----------------------------------------------------------------------------------------------
 | The stream's buffered bytes go first, through the C run-time; the text then goes to the
-| stream's handle directly, each LF as CR LF in a text stream: UTF-16 to a console, the code page's
-bytes to | anything else.
+| stream's handle directly, each LF as CR LF in a text stream: UTF-16 to a console, the code
+| page's bytes to anything else.
 *----------------------------------------------------------------------------------------------*/
 bool write_command_text(std::FILE* stream, std::string_view text) {
   if (std::fflush(stream) != 0) return false;
@@ -499,9 +498,17 @@ bool write_command_text(std::FILE* stream, std::string_view text) {
   return false;
 }
 
-void prepare_script_streams() {
+void write_standard_output_as_bytes() {
   _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// Both streams take bytes as they are, LF not turned into CR LF. Ctrl-C keeps the system's
+// default action, which ends the process with STATUS_CONTROL_C_EXIT.
+void prepare_script_streams() {
+  write_standard_output_as_bytes();
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+const ManualPlace manual_place = ManualPlace::readme_beside_program;
 
 }  // namespace mcpi

@@ -193,6 +193,7 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   DWORD flags = 0;
   if (options.new_console) flags |= CREATE_NEW_CONSOLE;
   if (options.new_process_group) flags |= CREATE_NEW_PROCESS_GROUP;
+  if (options.no_console) flags |= DETACHED_PROCESS;
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(program_path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                       nullptr, nullptr, &startup, &process)) {

@@ -21,6 +21,7 @@ struct ChildOptions {
   std::string output_name;         // for named: a device or file opened for writing
   bool new_console = false;        // the child gets a console of its own (its handles stay)
   bool new_process_group = false;  // the child starts with Ctrl-C ignored
+  bool no_console = false;         // the child has no console at all (DETACHED_PROCESS)
   std::chrono::milliseconds bound{60'000};
 };
 

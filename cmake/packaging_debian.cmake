@@ -125,7 +125,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # One package of the programs and the Debian files, without the plain README.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};mcpi;programs;/"
                                  "${PROJECT_BINARY_DIR};mcpi;debian;/")
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MCPI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${MCPI_PACKAGE_RELEASE})
