@@ -13,7 +13,6 @@
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/script_host.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {

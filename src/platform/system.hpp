@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -33,6 +34,18 @@ void prepare_script_streams();
 // Makes stdout take bytes as they are, so that its lines end in LF alone on every system (on
 // Windows the C library's text mode would write CR LF).
 void write_standard_output_as_bytes();
+
+// Whether standard error is a terminal (a console on Windows), where a progress line can be
+// drawn and erased; false for a file, a pipe or a device such as /dev/null or NUL.
+bool standard_error_is_terminal();
+
+// The cores this process may run on: those of its CPU affinity where the system says, else
+// those online; at least 1.
+std::int32_t usable_cores();
+
+// The most threads a run can start: 1 where the program runs without threads (a web page),
+// otherwise a bound no machine reaches.
+std::int32_t thread_limit();
 
 // Where the system's users find the manual, which the last line of --help names.
 enum class ManualPlace {
