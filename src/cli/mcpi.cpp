@@ -1,29 +1,39 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
-// only standard input and the clock. The command line can ask for help, the version, a fixed
-// seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
-// alone. A page hands the program the arguments of its seed field.
+// only standard input and the clock, and, for what it says for itself (never in the dialogue),
+// the user's language and its catalogue (messages.hpp). The command line can ask for help, the
+// version, a fixed seed, or one estimate for scripts (command_line.hpp); a run without
+// arguments is the dialogue alone. A page hands the program the arguments of its seed field.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
 #include "cli/clock_search_run.hpp"
 #include "cli/command_line.hpp"
+#include "cli/messages.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
 #include "platform/system_platform.hpp"
 
+static_assert(mcpi::SystemSupply<mcpi::SystemPlatform, mcpi::CommandArguments>,
+              "the build's system supplies what platform/system.hpp lists");
+
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 
-// Writes the help or the version to standard output; status 0, or 1 with a line on standard
-// error when the text cannot be written.
-int answer(bool (*write)(std::FILE*)) {
-  if (write(stdout)) return 0;
-  std::perror("mcpi: standard output");
+// Writes the help or the version to standard output in the user's language; status 0, or 1
+// with a line on standard error when the text cannot be written.
+int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
+  const mcpi::Messages messages;
+  if (write(stdout, messages)) return 0;
+  const int error = errno;
+  static_cast<void>(mcpi::write_command_text(stderr, "mcpi: "));
+  messages.say_error(stderr, mcpi::N_("standard output: %s"), error);
+  static_cast<void>(mcpi::write_command_text(stderr, "\n"));
   return 1;
 }
 
@@ -77,7 +87,7 @@ int main(int argc, char** argv) {
     case mcpi::CommandLine::Action::version:
       end_with_status(answer(mcpi::write_version));
     case mcpi::CommandLine::Action::refuse:
-      mcpi::write_refusal(stderr, command);
+      mcpi::write_refusal(stderr, command, mcpi::Messages());
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));

@@ -10,7 +10,9 @@
 // A write delivers a break only before the first of its bytes goes out, so that the caller's
 // bytes that did not go out are still the caller's to write. A break that comes once part of
 // them went out ends the write at once, with that count and `interrupted`; the next call
-// delivers it before it moves any byte.
+// delivers it before it moves any byte. A break that comes while no call is under way waits
+// for the next call. Each system's header says how it does so; docs/ending.md gives what a user
+// sees.
 #pragma once
 
 #include <cstddef>

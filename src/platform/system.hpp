@@ -72,7 +72,7 @@ inline bool write_bytes_and_flush(std::FILE* stream, std::string_view text) {
          std::fflush(stream) == 0;
 }
 
-// What a system's header checks of its two types.
+// What the program checks of the system's two types.
 template <class SystemPlatform, class CommandArguments>
 concept SystemSupply = std::derived_from<SystemPlatform, Platform> &&
     std::default_initializable<SystemPlatform> &&

@@ -8,7 +8,7 @@
 namespace mcpi {
 
 using SystemPlatform = BrowserPlatform;
+// The page passes the arguments of its Seed field in argv, in UTF-8.
 using CommandArguments = ArgvArguments;
-static_assert(SystemSupply<SystemPlatform, CommandArguments>);
 
 }  // namespace mcpi

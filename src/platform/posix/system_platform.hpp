@@ -8,7 +8,7 @@
 namespace mcpi {
 
 using SystemPlatform = PosixPlatform;
+// argv holds the arguments as the shell passed them.
 using CommandArguments = ArgvArguments;
-static_assert(SystemSupply<SystemPlatform, CommandArguments>);
 
 }  // namespace mcpi

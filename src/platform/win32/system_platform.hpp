@@ -26,6 +26,4 @@ class CommandArguments {
   std::span<const char* const> after_name_;
 };
 
-static_assert(SystemSupply<SystemPlatform, CommandArguments>);
-
 }  // namespace mcpi
