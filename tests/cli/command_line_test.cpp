@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/messages.hpp"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -54,7 +56,7 @@ std::string refusal_of(const CommandLine& command) {
 #endif
   if (writer == nullptr || reader == nullptr) return "no pipe";
   // A refusal is one or two short lines, well within what the pipe holds.
-  write_refusal(writer, command);
+  write_refusal(writer, command, Messages());
   std::fclose(writer);
   std::string text;
   for (int c; (c = std::fgetc(reader)) != EOF;)
