@@ -37,10 +37,11 @@ int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
   return 1;
 }
 
-// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts), as
-// halt is a dialogue's: the run has decided its status and flushed all it wrote through the C
-// library's streams, and the process ends through the platform, as a dialogue's does, so that
-// a page learns the status as it learns a dialogue's.
+// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts, a
+// search of the day), as halt is a dialogue's: the run has decided its status and flushed all
+// it wrote through the C library's streams (a search has joined its threads), and the process
+// ends through the platform, as a dialogue's does, so that a page learns the status as it
+// learns a dialogue's.
 [[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
