@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.hpp"
 #include "support/pipe_text.hpp"
 
 namespace mcpi {
@@ -36,7 +37,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 // What write_refusal writes for a command line (one or two short lines).
 std::string refusal_of(const CommandLine& command) {
   return through_pipe([&](std::FILE* stream) {
-    write_refusal(stream, command);
+    write_refusal(stream, command, Messages());
     return std::string();
   });
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -184,20 +185,32 @@ TEST(ClockTarget, ListedResults) {
   }
 }
 
-// The plain loop's hit count at every tick of the day, counted on several threads.
-std::vector<std::int8_t> plain_hits_all_day(std::int32_t n) {
-  std::vector<std::int8_t> hits(ticks_per_day);
-  constexpr std::int32_t parts = 8;
+// Runs work(0) to work(parts - 1), each on a thread of its own where a thread can start, and
+// one after the other where none can (the web build's tests run without threads).
+template <class Work>
+void run_parts(std::size_t parts, const Work& work) {
   std::vector<std::thread> threads;
-  for (std::int32_t part = 0; part < parts; ++part) {
-    threads.emplace_back([&hits, n, part] {
-      for (std::int32_t tick = part; tick < ticks_per_day; tick += parts)
-        hits[std::size_t(tick)] =
-            static_cast<std::int8_t>(count_hits_plain(seed_of_tick(tick), n).hits);
-    });
+  for (std::size_t part = 0; part < parts; ++part) {
+    try {
+      threads.emplace_back(work, part);
+    } catch (const std::system_error&) {
+      work(part);
+    }
   }
   for (std::thread& thread : threads)
     thread.join();
+}
+
+// The plain loop's hit count at every tick of the day.
+std::vector<std::int8_t> plain_hits_all_day(std::int32_t n) {
+  std::vector<std::int8_t> hits(ticks_per_day);
+  constexpr std::size_t parts = 8;
+  run_parts(parts, [&hits, n](std::size_t part) {
+    for (auto tick = static_cast<std::int32_t>(part); tick < ticks_per_day;
+         tick += static_cast<std::int32_t>(parts))
+      hits[std::size_t(tick)] =
+          static_cast<std::int8_t>(count_hits_plain(seed_of_tick(tick), n).hits);
+  });
   return hits;
 }
 
@@ -216,11 +229,8 @@ TEST(SearchClock, FindsWhatThePlainLoopFindsAllDay) {
   ASSERT_TRUE(target);
   const std::int32_t edges[] = {0, 1, 99, 100, 4'529'678, 8'639'998, ticks_per_day};
   std::vector<std::vector<std::int32_t>> slices(std::size(edges) - 1);
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < slices.size(); ++i)
-    threads.emplace_back([&, i] { slices[i] = search(*target, edges[i], edges[i + 1]); });
-  for (std::thread& thread : threads)
-    thread.join();
+  run_parts(slices.size(),
+            [&](std::size_t i) { slices[i] = search(*target, edges[i], edges[i + 1]); });
   std::vector<std::int32_t> sliced;
   for (const std::vector<std::int32_t>& slice : slices)
     sliced.insert(sliced.end(), slice.begin(), slice.end());
