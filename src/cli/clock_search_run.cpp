@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
@@ -195,10 +196,9 @@ class ProgressLine {
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const auto left =
-          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
-                                     static_cast<double>(ticks_done) +
-                                 0.5);
+      const long long left =
+          std::llround(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                       static_cast<double>(ticks_done));
       length = std::snprintf(numbers.data(), numbers.size(), time_left_format, percent, left);
     } else {
       length = std::snprintf(numbers.data(), numbers.size(), time_unknown_format, percent);
