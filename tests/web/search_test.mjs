@@ -221,8 +221,31 @@ async function cpuOver(b, ms) {
   return browserCpu(b) - before;
 }
 
+// Records on window.madeWorkers each worker the page makes, and whether it was terminated.
+function recordWorkers() {
+  const made = [];
+  window.madeWorkers = made;
+  window.Worker = class extends window.Worker {
+    constructor(...args) {
+      super(...args);
+      made.push(this);
+      this.terminated = false;
+    }
+    terminate() {
+      this.terminated = true;
+      super.terminate();
+    }
+  };
+}
+
 test("progress: the bar moves, a quarter of the day is announced; Cancel ends the workers", async () => {
-  const page = await openPage();
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 1000 });
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  await page.evaluateOnNewDocument(recordWorkers);
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.body.dataset.promptWritten);
   await search(page, 1000000, "PI=  3.14159600000");
   await page.waitForFunction(() => document.querySelector("#search-progress").value > 0);
   const first = await page.$eval("#search-progress", (e) => e.value);
@@ -253,6 +276,11 @@ test("progress: the bar moves, a quarter of the day is announced; Cancel ends th
   // The browser's own work after the workers end (their memory freed) is a small part of theirs.
   const idle = await cpuOver(browser, 1000);
   assert.ok(idle < busy / 4, `the workers have ended: ${idle} s of CPU in 1 s, ${busy} s before`);
+  assert.deepEqual(
+    await page.evaluate(() => window.madeWorkers.map((w) => w.terminated)),
+    Array(cores).fill(true),
+    "every worker terminated",
+  );
   assert.equal(await page.$eval("#search-progress", (e) => e.value), stopped);
   assert.equal(await page.$eval("#search-cancel", (e) => e.getAttribute("aria-disabled")), "true");
   await finish(page, "cancelled");
