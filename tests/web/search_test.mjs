@@ -314,25 +314,48 @@ test("the fields: an N or a line no run prints is refused and explained, and not
   await finish(page, "refused-fields");
 });
 
-test("a browser that refuses workers: the panel says so and the page goes on", async () => {
+// A Worker constructor that throws, as a browser may where it allows no worker.
+function throwingWorkers() {
+  window.Worker = class {
+    constructor() {
+      throw new DOMException("Workers are not allowed here.", "SecurityError");
+    }
+  };
+}
+
+// Refusals as a host's policy (an error from the worker) and as the constructor (an exception).
+test("a browser that refuses workers: the panel says so and the page goes on", async (t) => {
   const refusing = await serve(pageDir, {
     headers: { "Content-Security-Policy": "worker-src 'none'" },
   });
+  const cases = [
+    ["a policy of worker-src 'none'", refusing.url, () => {}, /.*/],
+    ["a constructor that throws", server.url, throwingWorkers, / \(Workers are not allowed here\)/],
+  ];
   try {
-    const page = await openPage(refusing.url);
-    await search(page, 10, "PI=  3.20000000000");
-    await page.waitForFunction(() => document.body.dataset.search === "refused");
-    assert.match(
-      await statusText(page),
-      /^This browser does not let the page start the search's workers here.*, so it cannot search\./,
-    );
-    await page.keyboard.press("Tab");
-    await page.click("#line");
-    await page.keyboard.type("10");
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.body.dataset.shown);
-    page.errors = page.errors.filter((e) => !/Content Security Policy|worker/i.test(e));
-    await finish(page, "refused-workers");
+    for (const [name, url, prepare, reason] of cases) {
+      await t.test(name, async () => {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1100, height: 1000 });
+        page.errors = [];
+        page.on("pageerror", (error) => page.errors.push(String(error)));
+        await page.evaluateOnNewDocument(prepare);
+        await page.goto(url);
+        await page.waitForFunction(() => document.body.dataset.promptWritten);
+        await search(page, 10, "PI=  3.20000000000");
+        await page.waitForFunction(() => document.body.dataset.search === "refused");
+        const said = await statusText(page);
+        assert.match(said, /^This browser does not let the page start the search's workers here/);
+        assert.match(said, /, so it cannot search\. Serve the page's folder from a web server/);
+        assert.match(said, reason);
+        await page.click("#line");
+        await page.keyboard.type("10");
+        await page.keyboard.press("Enter");
+        await page.waitForFunction(() => document.body.dataset.shown);
+        page.errors = page.errors.filter((e) => !/Content Security Policy|worker/i.test(e));
+        await finish(page, `refused-workers-${cases.findIndex((c) => c[0] === name)}`);
+      });
+    }
   } finally {
     refusing.close();
   }
