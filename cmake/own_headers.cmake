@@ -1,13 +1,43 @@
-# mcpi_own_headers(<target>): gives the library <target> only its own folder's headers. The
-# folder is linked into a directory of the build tree named after the target
-# (include/<target>/<folder> -> the folder), and that directory is the target's include
-# directory, so "<folder>/name.hpp" is found by the target and by what links it, and by nothing
-# else: a header of a layer that a target does not link is not found.
+# mcpi_own_headers(<target> [<path>]): gives the library <target> only its own folder's headers.
+# The folder is linked into a directory of the build tree named after the target
+# (include/<target>/<path> -> the folder; <path> is the folder's name unless given), and that
+# directory is the target's include directory, so "<path>/name.hpp" is found by the target and
+# by what links it, and by nothing else: a header of a layer that a target does not link is not
+# found. A folder that holds folders of its own (each another library's) is linked header by
+# header instead, so that its subfolders are not found through it.
 function(mcpi_own_headers target)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(path ${folder} NAME)
+  if(ARGC GREATER 1)
+    set(path ${ARGV1})
+  endif()
   set(root ${PROJECT_BINARY_DIR}/include/${target})
-  file(MAKE_DIRECTORY ${root})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  set(link ${root}/${path})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(GLOB entries LIST_DIRECTORIES true ${folder}/*)
+  set(subfolders)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+      list(APPEND subfolders ${entry})
+    endif()
+  endforeach()
+  if(IS_SYMLINK ${link})
+    file(REMOVE ${link})  # the link made before the folder had subfolders, or the other way
+  endif()
+  if(NOT subfolders)
+    if(IS_DIRECTORY ${link})
+      file(REMOVE_RECURSE ${link})
+    endif()
+    file(CREATE_LINK ${folder} ${link} SYMBOLIC)
+  else()
+    file(MAKE_DIRECTORY ${link})
+    file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.hpp)
+    foreach(header IN LISTS headers)
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${link}/${name} SYMBOLIC)
+    endforeach()
+  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${root})

@@ -1,6 +1,6 @@
-# What every package of mcpi shares: the CPack fields that name it, and the documents that the
-# README links to, with those that they link to in turn, which are installed beside it so that
-# every link resolves.
+# What every package of mcpi shares: the CPack fields that name it, its programs stripped, and
+# the documents that the README links to, with those that they link to in turn, which are
+# installed beside it so that every link resolves.
 #
 #   mcpi_install_readme_docs(DESTINATION [install() arguments...])
 #       installs each docs/ file that README.md leads to into DESTINATION/docs
@@ -11,6 +11,8 @@ set(CPACK_PACKAGE_VENDOR "mcpi developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+# The programs go into a package stripped of their symbols (a page has no program files).
+set(CPACK_STRIP_FILES ON)
 # A ZIP package is written again with its entries sorted (reproducible.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zip_sorted.cmake)
 # A Debian package's members take the modes dpkg-deb gives them, whatever the umask.

@@ -18,6 +18,5 @@ mcpi_install_readme_docs(.)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME mcpi-${PROJECT_VERSION}-win64)
-set(CPACK_STRIP_FILES ON)
 
 include(CPack)

@@ -10,16 +10,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
 #include "estimator/sampling_loop.hpp"
 #include "memory_platform.hpp"
+#include "platform/system.hpp"
 #include "real/decimal_text.hpp"
 #include "real/real_arith.hpp"
 #include "runtime/int_input.hpp"
@@ -375,10 +372,8 @@ int answer_option(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
   // Answers end in LF alone on every system, so that one golden file fits them all.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  mcpi::write_standard_output_as_bytes();
   if (argc == 2 && std::string_view(argv[1]) == "--version")
     return answer_option("mcpi-vectors " MCPI_VERSION "\n");
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))

@@ -19,6 +19,7 @@
 #include "estimator/clock_search.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/point_classifier.hpp"
+#include "estimator/prefix_table.hpp"
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
 #include "runtime/int_input.hpp"
@@ -79,7 +80,18 @@ EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_series(std::int32_t n, std::int32_t k
   return points.size();
 }
 
-// The hits among the first n points of the run from rand_seed = seed.
+// Whether the hits among n points are read off the prefix-count table, which the instance must
+// then hold or wait for (mcpi_web_table.cpp); and the table's size in bytes.
+EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_needs_table(std::int32_t n) {
+  return n > static_cast<std::int32_t>(block_points) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t mcpi_web_table_bytes() {
+  return sizeof(PrefixGroups);
+}
+
+// The hits among the first n points of the run from rand_seed = seed. The instance holds the
+// prefix-count table when mcpi_web_needs_table(n).
 EMSCRIPTEN_KEEPALIVE std::int32_t mcpi_web_hits(std::uint32_t seed, std::int32_t n) {
   return count_hits(seed, n).hits;
 }

@@ -2,8 +2,8 @@
 // estimate. The run's seed, N and hit count come from the instance that runs the program; the
 // pictures are computed by the program's own code in a second instance of the same module.
 "use strict";
-/* global createMcpi, mcpiWasm, Terminal, endOfText, figureColours, drawPoints, drawEstimate,
-          estimateRange, ClockSearch */
+/* global createMcpi, Terminal, endOfText, figureColours, drawPoints, drawEstimate, estimateRange,
+          ClockSearch */
 
 (() => {
   const maxPoints = 20000; // the most points the picture shows
@@ -21,6 +21,15 @@
   // A plain message in the console in place of the program, which cannot run.
   const fail = (message) => window.mcpiCannotRun(message);
 
+  // What the page says of its program's loading.
+  const texts = {
+    notLoaded: (file) =>
+      `The page cannot start: ${file} did not load. Reload the page to try again.`,
+    waitingForTable: "Loading the table that a run of more than 18432 points needs…",
+    tableFailed: (reason) =>
+      `The table that a run of more than 18432 points needs did not load (${reason}). Reload the page to try again.`,
+  };
+
   if (window.mcpiFailed.length > 0) return; // the page's first script has said which file
   if (typeof WebAssembly !== "object" || typeof WebAssembly.compile !== "function") {
     fail(
@@ -29,13 +38,48 @@
     return;
   }
 
-  // The module is compiled once; every instance is made from it.
-  const compiled = WebAssembly.compile(decodeBase64(mcpiWasm));
-  compiled.catch((error) =>
-    fail(
-      `The program cannot run where the page was opened: ${error.message.replace(/\.+$/, "")}. Serve the page's folder from a web server, or open it in another browser.`,
-    ),
-  );
+  // A file that did not come.
+  class NotLoaded extends Error {
+    constructor(file, reason) {
+      super(`${file}: ${reason}`);
+      this.file = file;
+      this.reason = reason;
+    }
+  }
+
+  // The body of `file`'s response, or a NotLoaded.
+  async function fetched(response, file) {
+    let answer;
+    try {
+      answer = await response;
+    } catch (error) {
+      throw new NotLoaded(file, error.message);
+    }
+    if (!answer.ok) throw new NotLoaded(file, `${answer.status} ${answer.statusText}`.trim());
+    return answer;
+  }
+
+  // A host that serves WebAssembly as some other type gets it compiled once it has all come.
+  async function compileStreaming(response, file) {
+    const answer = await fetched(response, file);
+    if (/^application\/wasm\b/.test(answer.headers.get("Content-Type") ?? "")) {
+      return WebAssembly.compileStreaming(answer);
+    }
+    return WebAssembly.compile(await answer.arrayBuffer());
+  }
+
+  // Runs the classic script `file` of the page's folder. Its failure is the page's to report,
+  // not the first script's (data-by-page).
+  function loadScript(file) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = file;
+      script.dataset.byPage = "";
+      script.onload = resolve;
+      script.onerror = () => reject(new NotLoaded(file, "the script did not load"));
+      document.head.append(script);
+    });
+  }
 
   function decodeBase64(text) {
     if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
@@ -43,6 +87,63 @@
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     return bytes;
+  }
+
+  // Over HTTP the program's code is fetched as binary and compiled while it streams in (the
+  // fetch started by the page's first script); from disk, where a page may not fetch, it is a
+  // classic script of base64. It is compiled once; every instance is made from it.
+  const overHttp = /^https?:$/.test(location.protocol);
+  const compiled = overHttp
+    ? compileStreaming(window.mcpiWasmFetch ?? fetch("mcpi.wasm"), "mcpi.wasm")
+    : loadScript("mcpi-wasm.js").then(() => WebAssembly.compile(decodeBase64(window.mcpiWasm)));
+  compiled.catch((error) =>
+    fail(
+      error instanceof NotLoaded
+        ? texts.notLoaded(error.file)
+        : `The program cannot run where the page was opened: ${error.message.replace(/\.+$/, "")}. Serve the page's folder from a web server, or open it in another browser.`,
+    ),
+  );
+
+  /*
+   * The prefix-count table that a run of more than 18432 points reads its hits off: its bytes,
+   * fetched once, after the prompt or when a run first needs it. Over HTTP it is mcpi-table.gz;
+   * from disk, the same bytes in the script mcpi-table.js. A host that sends the file with its
+   * own Content-Encoding: gzip hands it over unpacked already. A table that did not come is
+   * fetched afresh when it is next needed.
+   */
+  let tableBytes = null;
+  function prefixTable() {
+    tableBytes ??= (async () => {
+      const packed = overHttp
+        ? new Uint8Array(
+            await (await fetched(fetch("mcpi-table.gz"), "mcpi-table.gz")).arrayBuffer(),
+          )
+        : await loadScript("mcpi-table.js").then(() => decodeBase64(window.mcpiTable));
+      if (packed[0] !== 0x1f || packed[1] !== 0x8b) return packed;
+      const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+      return new Uint8Array(await new Response(unpacked).arrayBuffer());
+    })();
+    tableBytes.catch(() => {
+      tableBytes = null;
+    });
+    return tableBytes;
+  }
+
+  // Gives the instance `module` the table, in its own memory, for the program's code to find
+  // there (web/mcpi_web_table.cpp); resolves with where it is.
+  function giveTable(module) {
+    module.mcpiLoadPrefixTable = async () => {
+      if (module.mcpiPrefixTable) return module.mcpiPrefixTable;
+      const bytes = await prefixTable();
+      if (bytes.length !== module._mcpi_web_table_bytes()) {
+        throw new Error(
+          `the table has ${bytes.length} bytes, not ${module._mcpi_web_table_bytes()}`,
+        );
+      }
+      module.mcpiPrefixTable ||= module._malloc(bytes.length);
+      module.HEAPU8.set(bytes, module.mcpiPrefixTable);
+      return module.mcpiPrefixTable;
+    };
   }
 
   // A new instance; `module` is its Module object, which holds its exports once it starts.
@@ -55,6 +156,7 @@
         return {};
       },
     });
+    giveTable(module);
     return createMcpi(module);
   }
 
@@ -162,7 +264,29 @@
       },
     };
     instantiate(module);
+    const load = module.mcpiLoadPrefixTable;
+    module.mcpiLoadPrefixTable = () => waitForTable(run, load);
     terminal.field.focus();
+  }
+
+  // The table for the running program, from `load`; a line says so when it takes more than a
+  // moment, and says why when it does not come (the run then waits on).
+  async function waitForTable(run, load) {
+    const slow = setTimeout(() => {
+      if (run === current) statusLine.textContent = texts.waitingForTable;
+    }, 500);
+    try {
+      return await load();
+    } catch (error) {
+      if (run === current)
+        statusLine.textContent = texts.tableFailed(error.reason ?? error.message);
+      return new Promise(() => {});
+    } finally {
+      clearTimeout(slow);
+      if (run === current && statusLine.textContent === texts.waitingForTable) {
+        statusLine.textContent = "";
+      }
+    }
   }
 
   // What the running program holds: its generator's state, N and the hit count.
@@ -245,12 +369,18 @@
     return `${two(h)}:${two(m)}:${two(s)}.${two(cs)}`;
   }
 
-  // The time from navigation to the prompt on the screen, for the start-up measurement.
+  // The time from navigation to the prompt on the screen, for the start-up measurement. Once
+  // the first prompt is there, what may wait for it: the table and the offline worker, which
+  // would share the network with the program's code before.
   function promptShown() {
     if (document.body.dataset.promptWritten) return;
     document.body.dataset.promptWritten = performance.now().toFixed(1);
     requestAnimationFrame(() => {
       document.body.dataset.promptPainted = performance.now().toFixed(1);
+    });
+    setTimeout(() => {
+      prefixTable().catch(() => {}); // a run that needs it reports the failure
+      keepOffline();
     });
   }
 
@@ -289,6 +419,7 @@
     };
     h._free(at);
     const samples = [];
+    if (h._mcpi_web_needs_table(n)) await h.mcpiLoadPrefixTable();
     if (n >= 1) {
       const values = h._malloc(4 * curveSamples);
       const length = h._mcpi_web_series(n, curveSamples, values);
@@ -374,6 +505,7 @@
       more: byId("search-more"),
     },
     program: () => compiled,
+    table: prefixTable,
     helpers: helperInstance,
   });
 
@@ -404,7 +536,8 @@
 
   // Offline: the worker keeps the page's files after one visit. It needs a web server; a page
   // opened from disk has no worker and needs none.
-  if (/^https?:$/.test(location.protocol) && "serviceWorker" in navigator) {
+  function keepOffline() {
+    if (!overHttp || !("serviceWorker" in navigator)) return;
     const manifest = document.createElement("link");
     manifest.rel = "manifest";
     manifest.href = "manifest.webmanifest";

@@ -27,6 +27,8 @@ const searchTexts = {
   cancelled: (percent) => `Cancelled after ${percent} % of the day.`,
   refused: (reason) =>
     `This browser does not let the page start the search's workers here${reason ? ` (${reason})` : ""}, so it cannot search. Serve the page's folder from a web server, or open it in another browser.`,
+  noTable: (reason) =>
+    `The search needs the program's table, which did not load (${reason}). Reload the page to try again.`,
   failed: (reason) => `The search stopped: a worker failed (${reason}). Search again to retry.`,
   more: (count) => `Show ${count} more`,
 };
@@ -39,12 +41,14 @@ class ClockSearch {
 
   /*
    * `elements`: the panel's form, fields, buttons, progress bar and its text, status line and
-   * list. `program()` gives a promise of the page's compiled module, `helpers()` one of the
-   * page's helper instance, which checks N and the line before a search.
+   * list. `program()` gives a promise of the page's compiled module, `table()` one of the bytes
+   * of the program's prefix-count table, which each worker's instance holds, `helpers()` one of
+   * the page's helper instance, which checks N and the line before a search.
    */
-  constructor({ elements, program, helpers }) {
+  constructor({ elements, program, table, helpers }) {
     this.e = elements;
     this.program = program;
+    this.table = table;
     this.helpers = helpers;
     this.search = null;
     this.matches = null;
@@ -66,7 +70,13 @@ class ClockSearch {
     this.mark(this.e.line, this.e.lineError, verdict === -2 ? searchTexts.badLine(line, n) : null);
     if (verdict < 0) return;
 
-    const module = await this.program();
+    let module, table;
+    try {
+      [module, table] = await Promise.all([this.program(), this.table()]);
+    } catch (error) {
+      this.say(searchTexts.noTable(error.reason ?? error.message));
+      return;
+    }
     this.stop(); // a search started while this one was checked
     const workers = Math.max(1, navigator.hardwareConcurrency || 1);
     const search = {
@@ -93,7 +103,9 @@ class ClockSearch {
     let source;
     try {
       source = URL.createObjectURL(new Blob([mcpiSearchWorker], { type: "text/javascript" }));
-      for (let i = 0; i < workers; ++i) search.workers.push(this.worker(search, source, module));
+      for (let i = 0; i < workers; ++i) {
+        search.workers.push(this.worker(search, source, module, table));
+      }
     } catch (error) {
       this.refuse(search, error.message);
     } finally {
@@ -118,8 +130,9 @@ class ClockSearch {
   }
 
   // One worker of `search`: made from the source at `source`, it instantiates the program from
-  // `module` and then searches the slices it is handed one after another.
-  worker(search, source, module) {
+  // `module` with the prefix-count table `table` and then searches the slices it is handed one
+  // after another.
+  worker(search, source, module, table) {
     const worker = new Worker(source);
     let ready = false;
     worker.onmessage = ({ data }) => {
@@ -139,7 +152,7 @@ class ClockSearch {
       if (ready) this.fail(search, event.message || "error");
       else this.refuse(search, event.message);
     };
-    worker.postMessage({ module });
+    worker.postMessage({ module, table });
     return worker;
   }
 

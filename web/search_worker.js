@@ -1,7 +1,9 @@
 // A worker of the "When was this run?" search (search.js). The page makes it from a Blob whose
 // source is the program's mcpi.js followed by this file (build_page.mjs). Its first message is
-// the page's compiled module, from which it makes an instance of the program of its own, whose
-// program never runs; it answers { ready: true }, or { error } when the instance cannot be made.
+// the page's compiled module and the bytes of the program's prefix-count table, from which it
+// makes an instance of the program of its own, whose program never runs, holding the table
+// (web/mcpi_web_table.cpp); it answers { ready: true }, or { error } when the instance cannot be
+// made.
 // Then each message { index, n, line, first, end } is a slice of the day, answered with
 // { index, first, end, ticks }: the times (hundredths of a second from 00:00:00.00) from first
 // up to but not including end whose run of N points prints the line, in time order.
@@ -25,6 +27,8 @@ onmessage = async ({ data }) => {
           return {};
         },
       });
+      program.mcpiPrefixTable = program._malloc(data.table.length);
+      program.HEAPU8.set(data.table, program.mcpiPrefixTable);
       postMessage({ ready: true });
     } catch (error) {
       postMessage({ error: error.message });

@@ -6,17 +6,18 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "cli/messages.hpp"
 #include "cli/script_record.hpp"
 #include "cli/script_run.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
 
 namespace mcpi {
 namespace {
@@ -28,7 +29,7 @@ constexpr std::string_view progress_label = "searching the day ";
 constexpr const char* time_left_format = " %3d %%, %lld s left ";
 constexpr const char* time_unknown_format = " %3d %% ";
 constexpr const char* summary_format = "matches: %lld of the day's %d times (%.5f %%), in %.1f s\n";
-constexpr const char* write_error_label = "mcpi: write error: ";
+constexpr const char* write_error_message = N_("write error: %s");
 
 constexpr std::int32_t day_slices = ticks_per_day / slice_ticks;
 static_assert(day_slices * slice_ticks == ticks_per_day);
@@ -174,10 +175,9 @@ class ProgressLine {
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const auto left =
-          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
-                                     static_cast<double>(ticks_done) +
-                                 0.5);
+      const long long left =
+          std::llround(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                       static_cast<double>(ticks_done));
       length = std::snprintf(numbers.data(), numbers.size(), time_left_format, percent, left);
     } else {
       length = std::snprintf(numbers.data(), numbers.size(), time_unknown_format, percent);
@@ -233,9 +233,8 @@ std::vector<std::thread> start_threads(DaySearch& search, std::int32_t jobs) {
 
 // The status of a search whose output failed, with its message.
 int report_write_error(std::FILE* error, int failure) {
-  // strerror's buffer is safe here: the threads that count have ended.
-  static_cast<void>(write_command_text(error, write_error_label));
-  static_cast<void>(write_command_text(error, std::strerror(failure)));  // NOLINT
+  static_cast<void>(write_command_text(error, "mcpi: "));
+  Messages().say_error(error, write_error_message, failure);
   static_cast<void>(write_command_text(error, "\n"));
   return 2;
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
 
+#include "cli/messages.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
+#include "platform/system.hpp"
+#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -15,72 +16,93 @@
 
 namespace mcpi {
 
-const char* const help_text =
-    "Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
-    "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
-    "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
-    "  or:  mcpi -h | --help | --version\n"
-    "Asks in Russian for a number of points N, draws N pseudo-random points from\n"
-    "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
-    "radius 1 around (1,1)) / N as \"PI=  d.ddddddddddd\". Then it waits for Enter.\n"
-    "With --points it takes N from the command line and writes for scripts.\n"
-    "\n"
-    "      --seed=S             start the generator at S, 0 to 4294967295, instead\n"
-    "                           of at the seed made from the time of day\n"
-    "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
-    "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
-    "  -n, --points=N           estimate from N points, 1 to 2147483647, without\n"
-    "                           prompt, input or waiting for Enter; N is written as\n"
-    "                           below, but with no blanks: -n ' 1000' is refused\n"
-    "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
-    "                           default), json (one object) or csv (a header, a row)\n"
-    "      --series=K           with --points: the running estimate at K values of\n"
-    "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
-    "                           N alone)\n"
-    "      --find-clock=RESULT  with --points: list every time of day, 00:00:00.00\n"
-    "                           to 23:59:59.99, whose run of N points prints RESULT,\n"
-    "                           the estimate (3.14159600000) or its whole line\n"
-    "                           (\"PI=  3.14159600000\"); text gives one HH:MM:SS.hh\n"
-    "                           a line, json and csv the fields of --points\n"
-    "  -j, --jobs=J             search on J threads, 1 to 1024 (default: one a core)\n"
-    "  -q, --quiet              no progress line or summary on a terminal\n"
-    "  -h, --help               show this help and exit\n"
-    "      --version            show the version and exit\n"
-    "\n"
-    "N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
-    "decimal digits, or $ and hexadecimal digits ($FF is 255; $80000000 to\n"
-    "$FFFFFFFF are negative). Blanks and blank lines before it are skipped, only\n"
-    "its first 32 characters are read, and the rest of its line is ignored\n"
-    "(\"1 000\" is 1). A negative N gives 0.\n"
-    "\n"
-    "A line ends at CR or CR LF; on a terminal, Enter ends it. A lone LF ends the\n"
-    "number but not its line: what follows, up to the next CR, is skipped with\n"
-    "it. Output to a file or a pipe, prompt included, appears only at the end.\n"
-    "\n"
-    "Exit status: 0 the result was written; 2 a bad command line; 106 N is not a\n"
-    "whole number in range; 200 N is 0 or the input ended first; 101 a short\n"
-    "write; 162 a hardware I/O error; 255 interrupted (Ctrl-C); any other: the\n"
-    "system's error number of a refused read or write. After an error the\n"
-    "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
-    "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
-    "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
-    "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
-    "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
-    "bad command line or a failed write.\n"
-    "\n"
-#ifdef _WIN32
-    "The guide: README.txt, beside mcpi.exe in its ZIP package.\n";
-#else
-    "The manual: man mcpi\n";
-#endif
+namespace {
 
-const char* const version_text =
-    "mcpi " MCPI_VERSION
-    "\n"
-    "Copyright (C) 2026 The mcpi developers\n"
-    "License MIT: <https://opensource.org/licenses/MIT>\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+// The help but for its last line, one message of the catalogue per paragraph, so that a
+// translator keeps each paragraph's lines within 80 columns; a blank line goes before each but
+// the first two, and before the last line.
+constexpr std::array<const char*, 6> help_paragraphs = {
+    N_("Usage: mcpi [--seed=S | --clock=HH:MM:SS.hh]\n"
+       "  or:  mcpi -n N [--format=FORMAT] [--series=K] [--seed=S | --clock=HH:MM:SS.hh]\n"
+       "  or:  mcpi -n N --find-clock=RESULT [--format=FORMAT] [--jobs=J] [--quiet]\n"
+       "  or:  mcpi -h | --help | --version\n"),
+    N_("Asks in Russian for a number of points N, draws N pseudo-random points from\n"
+       "the square [0,2) x [0,2) and prints 4 x (points inside or on the circle of\n"
+       "radius 1 around (1,1)) / N as \"PI=  d.ddddddddddd\". Then it waits for Enter.\n"
+       "With --points it takes N from the command line and writes for scripts.\n"),
+    N_("      --seed=S             start the generator at S, 0 to 4294967295, instead\n"
+       "                           of at the seed made from the time of day\n"
+       "      --clock=HH:MM:SS.hh  start it at the seed made at that time of day,\n"
+       "                           00:00:00.00 to 23:59:59.99, to replay a run\n"
+       "  -n, --points=N           estimate from N points, 1 to 2147483647, without\n"
+       "                           prompt, input or waiting for Enter; N is written as\n"
+       "                           below, but with no blanks: -n ' 1000' is refused\n"
+       "      --format=FORMAT      how --points writes: text (the estimate alone, the\n"
+       "                           default), json (one object) or csv (a header, a row)\n"
+       "      --series=K           with --points: the running estimate at K values of\n"
+       "                           n, 1 to 10000, on a log scale from 1 to N (K = 1:\n"
+       "                           N alone)\n"
+       "      --find-clock=RESULT  with --points: list every time of day, 00:00:00.00\n"
+       "                           to 23:59:59.99, whose run of N points prints RESULT,\n"
+       "                           the estimate (3.14159600000) or its whole line\n"
+       "                           (\"PI=  3.14159600000\"); text gives one HH:MM:SS.hh\n"
+       "                           a line, json and csv the fields of --points\n"
+       "  -j, --jobs=J             search on J threads, 1 to 1024 (default: one a core)\n"
+       "  -q, --quiet              no progress line or summary on a terminal\n"
+       "  -h, --help               show this help and exit\n"
+       "      --version            show the version and exit\n"),
+    N_("N is a whole number from -2147483648 to 2147483647: an optional sign, then\n"
+       "decimal digits, or $ and hexadecimal digits ($FF is 255; $80000000 to\n"
+       "$FFFFFFFF are negative). Blanks and blank lines before it are skipped, only\n"
+       "its first 32 characters are read, and the rest of its line is ignored\n"
+       "(\"1 000\" is 1). A negative N gives 0.\n"),
+    N_("A line ends at CR or CR LF; on a terminal, Enter ends it. A lone LF ends the\n"
+       "number but not its line: what follows, up to the next CR, is skipped with\n"
+       "it. Output to a file or a pipe, prompt included, appears only at the end.\n"),
+    N_("Exit status: 0 the result was written; 2 a bad command line; 106 N is not a\n"
+       "whole number in range; 200 N is 0 or the input ended first; 101 a short\n"
+       "write; 162 a hardware I/O error; 255 interrupted (Ctrl-C); any other: the\n"
+       "system's error number of a refused read or write. After an error the\n"
+       "program writes \"Runtime error NNN at 0000:XXXX.\".\n"
+       "With --points the output is ASCII with LF line ends, and the status is 0 on\n"
+       "success, 1 when a write failed (\"mcpi: write error: ...\") and 2 for a bad\n"
+       "command line; Ctrl-C, and a pipe whose reader has gone, end the program by\n"
+       "the signal. With --find-clock, as grep's: 0 a time matched, 1 none did, 2 a\n"
+       "bad command line or a failed write.\n"),
+};
+
+// The last line of the help, which names the manual where the system's users find it, by
+// ManualPlace.
+constexpr std::array<const char*, 2> manual_lines = {
+    N_("The manual: man mcpi\n"),
+    N_("The guide: README.txt, beside mcpi.exe in its ZIP package.\n"),
+};
+
+// The version's notice; the line of the name and version and the copyright stay as they are.
+constexpr const char* version_heading = "mcpi " MCPI_VERSION
+                                        "\n"
+                                        "Copyright (C) 2026 The mcpi developers\n";
+constexpr const char* version_notice =
+    N_("License MIT: <https://opensource.org/licenses/MIT>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
+
+}  // namespace
+
+bool write_help(std::FILE* stream, const Messages& messages) {
+  bool written = true;
+  for (std::size_t i = 0; i < help_paragraphs.size(); ++i) {
+    if (i > 1) written = write_command_text(stream, "\n") && written;
+    written = messages.say(stream, help_paragraphs[i]) && written;
+  }
+  written = write_command_text(stream, "\n") && written;
+  return messages.say(stream, manual_lines[static_cast<std::size_t>(manual_place)]) && written;
+}
+
+bool write_version(std::FILE* stream, const Messages& messages) {
+  const bool heading = write_command_text(stream, version_heading);
+  return messages.say(stream, version_notice) && heading;
+}
 
 namespace {
 
@@ -166,7 +188,7 @@ std::optional<std::int32_t> parse_points(std::string_view text) {
   std::array<std::uint8_t, int_token_capacity> token{};
   for (std::size_t i = 0; i < text.size(); ++i) {
     token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= 0x20) return std::nullopt;
+    if (token[i] <= byte_blank_limit) return std::nullopt;
   }
   const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
   if (!n || *n < 1) return std::nullopt;
@@ -179,52 +201,49 @@ std::optional<OutputFormat> parse_format(std::string_view text) {
   return std::nullopt;
 }
 
-// The text of a complaint around its subject.
-struct ComplaintText {
-  std::string_view before;
-  std::string_view after;
-};
-
-ComplaintText text_of(Complaint complaint) {
+// The message of a complaint; "%s" stands for its subject, quoted, and "%d" for N.
+const char* text_of(Complaint complaint) {
   switch (complaint) {
     case Complaint::none:
       break;
     case Complaint::unrecognized_option:
-      return {"unrecognized option '", "'"};
+      return N_("unrecognized option '%s'");
     case Complaint::ambiguous_option:
-      return {"option '", "' is ambiguous; possibilities:"};
+      return N_("option '%s' is ambiguous; possibilities:");
     case Complaint::unexpected_argument:
+      return N_("unexpected argument '%s'");
     case Complaint::bare_number:
-      return {"unexpected argument '", "'"};
+      return N_("unexpected argument '%s'; to estimate from %s points, use 'mcpi -n %s'");
     case Complaint::needless_value:
-      return {"option '", "' doesn't allow an argument"};
+      return N_("option '%s' doesn't allow an argument");
     case Complaint::missing_value:
-      return {"option '", "' requires an argument"};
+      return N_("option '%s' requires an argument");
     case Complaint::bad_seed:
-      return {"invalid seed '", "'; S is a whole number from 0 to 4294967295"};
+      return N_("invalid seed '%s'; S is a whole number from 0 to 4294967295");
     case Complaint::bad_clock:
-      return {"invalid clock '", "'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99"};
+      return N_("invalid clock '%s'; the time is HH:MM:SS.hh, from 00:00:00.00 to 23:59:59.99");
     case Complaint::bad_points:
-      return {"invalid number of points '", "'; N is a whole number from 1 to 2147483647"};
+      return N_("invalid number of points '%s'; N is a whole number from 1 to 2147483647");
     case Complaint::bad_format:
-      return {"invalid format '", "'; FORMAT is text, json or csv"};
+      return N_("invalid format '%s'; FORMAT is text, json or csv");
     case Complaint::bad_series:
-      return {"invalid series '", "'; K is a whole number from 1 to 10000"};
+      return N_("invalid series '%s'; K is a whole number from 1 to 10000");
     case Complaint::needs_points:
-      return {"option '", "' requires --points"};
+      return N_("option '%s' requires --points");
     case Complaint::bad_result:
-      return {"invalid result '",
-              "'; RESULT is d.ddddddddddd, 11 decimals, or the line PI=  d.ddddddddddd"};
+      return N_(
+          "invalid result '%s'; RESULT is d.ddddddddddd, 11 decimals, or the line PI=  "
+          "d.ddddddddddd");
     case Complaint::unprintable_result:
-      return {"invalid result '", "'; no run of "};
+      return N_("invalid result '%s'; no run of %d points prints it");
     case Complaint::bad_jobs:
-      return {"invalid number of jobs '", "'; J is a whole number from 1 to 1024"};
+      return N_("invalid number of jobs '%s'; J is a whole number from 1 to 1024");
     case Complaint::needs_find_clock:
-      return {"option '", "' requires --find-clock"};
+      return N_("option '%s' requires --find-clock");
     case Complaint::excluded_by_find_clock:
-      return {"option '", "' cannot be used with --find-clock"};
+      return N_("option '%s' cannot be used with --find-clock");
   }
-  return {"", ""};
+  return "%s";
 }
 
 // A refusal that standard error does not take is not reported further: the status says it.
@@ -491,26 +510,9 @@ CommandLine read_command_line(std::span<const char* const> arguments) {
   return run;
 }
 
-void write_refusal(std::FILE* stream, const CommandLine& command) {
-  const ComplaintText text = text_of(command.complaint);
+void write_refusal(std::FILE* stream, const CommandLine& command, const Messages& messages) {
   put(stream, "mcpi: ");
-  put(stream, text.before);
-  put_quoted(stream, command.subject);
-  put(stream, text.after);
-  if (command.complaint == Complaint::unprintable_result) {
-    std::array<char, 16> digits{};
-    const auto end = std::to_chars(digits.begin(), digits.end(), command.points).ptr;
-    put(stream, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.begin())));
-    put(stream, " points prints it");
-  }
-  if (command.complaint == Complaint::bare_number) {
-    // The number is one that -n takes, so it needs no quoting.
-    put(stream, "; to estimate from ");
-    put(stream, command.subject);
-    put(stream, " points, use 'mcpi -n ");
-    put(stream, command.subject);
-    put(stream, "'");
-  }
+  messages.say(stream, text_of(command.complaint), command.subject, put_quoted, command.points);
   if (command.complaint == Complaint::ambiguous_option) {
     for (const OptionSpec& option : options) {
       if (!option.name.starts_with(command.subject)) continue;
@@ -519,7 +521,9 @@ void write_refusal(std::FILE* stream, const CommandLine& command) {
       put(stream, "'");
     }
   }
-  put(stream, "\nTry 'mcpi --help' for more information.\n");
+  put(stream, "\n");
+  messages.say(stream, N_("Try 'mcpi --help' for more information."));
+  put(stream, "\n");
   static_cast<void>(std::fflush(stream));
 }
 

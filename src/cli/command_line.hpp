@@ -88,12 +88,15 @@ struct CommandLine {
 // complaint points into the arguments.
 CommandLine read_command_line(std::span<const char* const> arguments);
 
-// Writes a refusal to `stream`: "mcpi: ", the complaint, a line end, and the line that points
-// to --help.
-void write_refusal(std::FILE* stream, const CommandLine& command);
+class Messages;
 
-// The answers to --help and --version, each ending in a line end.
-extern const char* const help_text;
-extern const char* const version_text;
+// Writes a refusal to `stream`: "mcpi: ", the complaint, a line end, and the line that points
+// to --help, in the user's language.
+void write_refusal(std::FILE* stream, const CommandLine& command, const Messages& messages);
+
+// Write the answers to --help and --version in the user's language, each ending in a line end;
+// whether all of it went out.
+bool write_help(std::FILE* stream, const Messages& messages);
+bool write_version(std::FILE* stream, const Messages& messages);
 
 }  // namespace mcpi

@@ -1,37 +1,47 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
-// only standard input and the clock. The command line can ask for help, the version, a fixed
-// seed, or one estimate for scripts (command_line.hpp); a run without arguments is the dialogue
-// alone. A page hands the program the arguments of its seed field.
+// only standard input and the clock, and, for what it says for itself (never in the dialogue),
+// the user's language and its catalogue (messages.hpp). The command line can ask for help, the
+// version, a fixed seed, or one estimate for scripts (command_line.hpp); a run without
+// arguments is the dialogue alone. A page hands the program the arguments of its seed field.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
 #include "cli/clock_search_run.hpp"
 #include "cli/command_line.hpp"
+#include "cli/messages.hpp"
 #include "cli/program_variables.hpp"
 #include "cli/script_run.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/random_source.hpp"
-#include "platform/command_text.hpp"
-#include "platform/script_host.hpp"
-#include "platform/script_streams.hpp"
 #include "platform/system_platform.hpp"
+
+static_assert(mcpi::SystemSupply<mcpi::SystemPlatform, mcpi::CommandArguments>,
+              "the build's system supplies what platform/system.hpp lists");
 
 namespace {
 mcpi::SystemPlatform platform;
 mcpi::Runtime runtime{platform};
 
-// Writes text to standard output; status 0, or 1 with a line on standard error when the text
-// cannot be written.
-int answer(const char* text) {
-  if (mcpi::write_command_text(stdout, text)) return 0;
-  std::perror("mcpi: standard output");
+// Writes the help or the version to standard output in the user's language; status 0, or 1
+// with a line on standard error when the text cannot be written.
+int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
+  const mcpi::Messages messages;
+  if (write(stdout, messages)) return 0;
+  const int error = errno;
+  static_cast<void>(mcpi::write_command_text(stderr, "mcpi: "));
+  messages.say_error(stderr, mcpi::N_("standard output: %s"), error);
+  static_cast<void>(mcpi::write_command_text(stderr, "\n"));
   return 1;
 }
 
-// Ends a command line that is no dialogue with its status, the way a run ends, so that a page
-// learns it as it learns a run's.
+// The way out of a run that is no dialogue (help, version, a refusal, a run for scripts, a
+// search of the day), as halt is a dialogue's: the run has decided its status and flushed all
+// it wrote through the C library's streams (a search has joined its threads), and the process
+// ends through the platform, as a dialogue's does, so that a page learns the status as it
+// learns a dialogue's.
 [[noreturn]] void end_with_status(int status) {
   platform.end_process(static_cast<std::uint8_t>(status));
 }
@@ -73,11 +83,11 @@ int main(int argc, char** argv) {
   const mcpi::CommandLine command = mcpi::read_command_line(arguments.after_name());
   switch (command.action) {
     case mcpi::CommandLine::Action::help:
-      end_with_status(answer(mcpi::help_text));
+      end_with_status(answer(mcpi::write_help));
     case mcpi::CommandLine::Action::version:
-      end_with_status(answer(mcpi::version_text));
+      end_with_status(answer(mcpi::write_version));
     case mcpi::CommandLine::Action::refuse:
-      mcpi::write_refusal(stderr, command);
+      mcpi::write_refusal(stderr, command, mcpi::Messages());
       end_with_status(2);
     case mcpi::CommandLine::Action::script:
       end_with_status(run_for_script(command));

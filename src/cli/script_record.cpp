@@ -27,7 +27,8 @@ FieldValue FieldValue::string(std::string_view text) {
 }
 
 void ScriptOutput::put(std::string_view text) {
-  if (error_ != 0) return;
+  // An empty piece (the first separator) may have no data: fwrite's pointer may not be null.
+  if (error_ != 0 || text.empty()) return;
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/messages.hpp"
 #include "cli/spread.hpp"
 #include "estimator/estimator.hpp"
 #include "estimator/sampler.hpp"
@@ -125,9 +126,8 @@ int run_script(const ScriptRequest& request, std::FILE* out, std::FILE* error) {
   const int failure = output.finish();
   if (failure == 0) return 0;
   // A message that standard error refuses is not reported further: the status says it.
-  // strerror's buffer is safe here: the program has one thread.
-  static_cast<void>(std::fputs("mcpi: write error: ", error));
-  static_cast<void>(std::fputs(std::strerror(failure), error));  // NOLINT(concurrency-mt-unsafe)
+  static_cast<void>(std::fputs("mcpi: ", error));
+  Messages().say_error(error, N_("write error: %s"), failure);
   static_cast<void>(std::fputs("\n", error));
   static_cast<void>(std::fflush(error));
   return 1;

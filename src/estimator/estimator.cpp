@@ -1,5 +1,7 @@
 #include "estimator/estimator.hpp"
 
+#include <cassert>
+
 #include "estimator/random_source.hpp"
 #include "estimator/sampler.hpp"
 #include "runtime/int_input.hpp"
@@ -20,10 +22,10 @@ Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n) {
 }
 
 Real6 estimate_of(std::int32_t hits, std::int32_t n) {
+  assert(n >= 1 && hits >= 0 && hits <= n);
   const std::optional<Real6> scaled_hits = real_mul_core(real_from_int32(hits), real_four);
-  const std::optional<Real6> quotient =
-      real_div_core(scaled_hits.value_or(real_zero), real_from_int32(n));
-  return quotient.value_or(real_zero);
+  const std::optional<Real6> quotient = real_div_core(*scaled_hits, real_from_int32(n));
+  return *quotient;
 }
 
 void prompt_statement(Runtime& runtime) {

@@ -46,7 +46,8 @@ void final_statement(Runtime& runtime);
 // 4 x hits / n. The product is formed as hits x 4.0 in Real6, which is exact and gives the
 // bytes of the 32-bit product 4 x hits wherever that fits, and stays right where it would not.
 Real6 estimate_pi(Runtime& runtime, std::int32_t hits, std::int32_t n);
-// The same quotient for 0 <= hits <= n and n >= 1, where neither step can fail.
+// The same quotient where neither step can fail, which the caller must ensure (asserted):
+// 0 <= hits <= n and n >= 1.
 Real6 estimate_of(std::int32_t hits, std::int32_t n);
 
 // The program's entry: runs start-up, the dialogue and the estimate, and ends the process.

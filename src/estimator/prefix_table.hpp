@@ -50,4 +50,15 @@ struct BlockGroup {
 // prefix_table[r][g]: group g of class r, blocks g * group_blocks and on.
 extern const BlockGroup prefix_table[2][class_groups];
 
+using PrefixGroups = BlockGroup[2][class_groups];
+
+/*----------------------------------------------------------------------------
+| The table the sampler reads: prefix_table (prefix_table_in_use.cpp). The
+| page's program defines this function itself, giving the same entries taken
+| as data when a run first needs them, so that its code loads without them;
+| a definition in the program keeps the library's, and with it the compiled
+| table, out of the program.
+*----------------------------------------------------------------------------*/
+const PrefixGroups& prefix_table_in_use();
+
 }  // namespace mcpi

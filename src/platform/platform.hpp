@@ -10,7 +10,9 @@
 // A write delivers a break only before the first of its bytes goes out, so that the caller's
 // bytes that did not go out are still the caller's to write. A break that comes once part of
 // them went out ends the write at once, with that count and `interrupted`; the next call
-// delivers it before it moves any byte.
+// delivers it before it moves any byte. A break that comes while no call is under way waits
+// for the next call. Each system's header says how it does so; docs/ending.md gives what a user
+// sees.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,10 @@ inline constexpr std::size_t max_transfer =
 // many program bytes at a time, in a buffer on the stack. It is the size of the program's
 // stream buffers, so a terminal read gives the streams whole reads of a line.
 inline constexpr std::size_t transfer_piece = 128;
+
+// The length of the run-time error report, "Runtime error nnn at ssss:oooo." CR LF, the one
+// text that goes out through write_raw_byte, byte by byte.
+inline constexpr std::size_t report_length = 33;
 
 struct TimeOfDay {
   std::uint8_t hours = 0;       // 0-23

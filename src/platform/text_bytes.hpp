@@ -13,4 +13,7 @@ enum TextByte : std::uint8_t {
   byte_space = 0x20,        // pads a field to its width
 };
 
+// This byte and those below it are blanks: they separate the tokens of the input.
+inline constexpr std::uint8_t byte_blank_limit = byte_space;
+
 }  // namespace mcpi

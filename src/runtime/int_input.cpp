@@ -8,7 +8,6 @@ namespace mcpi {
 
 namespace {
 
-inline constexpr std::uint8_t byte_blank_limit = 0x20;  // this byte and those below are blanks
 inline constexpr std::uint32_t accumulator_limit = std::uint32_t{1} << 28;
 
 int decimal_digit(std::uint8_t byte) {

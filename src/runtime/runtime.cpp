@@ -9,7 +9,8 @@ namespace mcpi {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// write_report: the 33-byte run-time error report, one raw byte at a time to standard output:
+// write_report: the run-time error report (report_length bytes), one raw byte at a time to standard
+// output:
 //   "Runtime error " nnn " at " ssss ":" oooo "." CR LF
 // nnn is the number mod 256 in three decimal digits; ssss and oooo are the location's segment
 // and offset parts in four upper-case hexadecimal digits each. When standard output refuses a
@@ -18,7 +19,7 @@ namespace {
 // stopped. Neither outcome changes the exit status.
 // ---------------------------------------------------------------------------------------------
 void write_report(Platform& platform, std::uint16_t number, ErrorLocation location) {
-  std::array<std::uint8_t, 33> report{};
+  std::array<std::uint8_t, report_length> report{};
   std::size_t at = 0;
   const auto put = [&](char c) { report[at++] = static_cast<std::uint8_t>(c); };
   const auto put_text = [&](std::string_view text) {

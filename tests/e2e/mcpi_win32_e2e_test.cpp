@@ -5,12 +5,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "program_output.hpp"
 #include "support/expected_prompt.hpp"
+#include "support/po_catalogue.hpp"
 #include "win32_child.hpp"
 
 namespace {
@@ -203,3 +208,73 @@ TEST(Mcpi, LargestNLiesNearPi) {
 }
 
 }  // namespace
+
+namespace {
+
+// `text` (UTF-8) in the code page `code_page`, or a note that not all of it converts.
+std::string in_code_page(const std::string& text, UINT code_page) {
+  const int length = static_cast<int>(text.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+  const int wide_length = static_cast<int>(wide.size());
+  BOOL defaulted = FALSE;
+  std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(
+                        code_page, 0, wide.data(), wide_length, nullptr, 0, nullptr, &defaulted)),
+                    '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), wide_length, bytes.data(),
+                      static_cast<int>(bytes.size()), nullptr, &defaulted);
+  return defaulted ? "<not all of it converts>" : bytes;
+}
+
+std::string with_line_ends(const std::string& text, const std::string& from,
+                           const std::string& to) {
+  std::string changed;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, from.size(), from) == 0) {
+      changed += to;
+      at += from.size();
+    } else {
+      changed.push_back(text[at++]);
+    }
+  }
+  return changed;
+}
+
+// The help and a refusal of mcpi.exe, each on a pipe, the refusal after a line end.
+std::string answers() {
+  const ChildResult help = mcpi::test::run_child(MCPI_PROGRAM, {"--help"}, {});
+  const ChildResult refused = mcpi::test::run_child(MCPI_PROGRAM, {"--bad"}, {});
+  EXPECT_EQ(help.status, 0u);
+  EXPECT_EQ(refused.status, 2u);
+  return help.output + "\r\n" + refused.error;
+}
+
+}  // namespace
+
+// In Russian on a Russian Windows, in English on an English one. The emulator takes the
+// interface language from the locale it starts under, for the whole tree of processes, so ctest
+// runs this once under each (MCPI_INTERFACE_LANGUAGE), English first, which leaves its answers in
+// MCPI_ENGLISH_ANSWERS. To a pipe without a console a message goes in the system's OEM code
+// page, 866 on a Russian Windows; the Russian expected is the catalogue's (po/ru.po) in the
+// English answers' place, converted here.
+TEST(Mcpi, CommandLineMessagesFollowTheInterfaceLanguage) {
+  const char* const language = std::getenv("MCPI_INTERFACE_LANGUAGE");
+  if (language == nullptr) GTEST_SKIP() << "ctest runs this under each interface language";
+  const std::string answered = answers();
+  if (std::string_view(language) == "en") {
+    ASSERT_TRUE(answered.starts_with("Usage: mcpi")) << answered;
+    ASSERT_NE(answered.find("\r\nmcpi: unrecognized option '--bad'\r\n"), std::string::npos);
+    std::ofstream(MCPI_ENGLISH_ANSWERS, std::ios::binary) << answered;
+    return;
+  }
+  std::ifstream file(MCPI_ENGLISH_ANSWERS, std::ios::binary);
+  const std::string english{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_TRUE(english.starts_with("Usage: mcpi")) << "the English run left no answers";
+  const std::vector<mcpi::test::Translation> russian = mcpi::test::read_po(MCPI_RUSSIAN_PO);
+  ASSERT_FALSE(russian.empty());
+  const std::string translated =
+      mcpi::test::translated(with_line_ends(english, "\r\n", "\n"), russian, "--bad");
+  EXPECT_EQ(answered, with_line_ends(in_code_page(translated, 866), "\n", "\r\n"));
+}

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "estimator/estimator.hpp"
@@ -182,25 +185,55 @@ TEST(ClockTarget, ListedResults) {
   }
 }
 
-// A whole day of two-point runs by the plain loop, against the search over the whole day and
-// over slices that meet at arbitrary ticks.
+// Runs work(0) to work(parts - 1), each on a thread of its own where a thread can start, and
+// one after the other where none can (the web build's tests run without threads).
+template <class Work>
+void run_parts(std::size_t parts, const Work& work) {
+  std::vector<std::thread> threads;
+  for (std::size_t part = 0; part < parts; ++part) {
+    try {
+      threads.emplace_back(work, part);
+    } catch (const std::system_error&) {
+      work(part);
+    }
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
+// The plain loop's hit count at every tick of the day.
+std::vector<std::int8_t> plain_hits_all_day(std::int32_t n) {
+  std::vector<std::int8_t> hits(ticks_per_day);
+  constexpr std::size_t parts = 8;
+  run_parts(parts, [&hits, n](std::size_t part) {
+    for (auto tick = static_cast<std::int32_t>(part); tick < ticks_per_day;
+         tick += static_cast<std::int32_t>(parts))
+      hits[std::size_t(tick)] =
+          static_cast<std::int8_t>(count_hits_plain(seed_of_tick(tick), n).hits);
+  });
+  return hits;
+}
+
+// A whole day of two-point runs by the plain loop, against the search over slices of the day
+// that meet at arbitrary ticks, each slice on a thread of its own. The line is the
+// last tick's; two points give three lines, one per hit count.
 TEST(SearchClock, FindsWhatThePlainLoopFindsAllDay) {
   constexpr std::int32_t n = 2;
+  ASSERT_EQ(std::set<std::string>({printed(0, n), printed(1, n), printed(2, n)}).size(), 3u);
+  const std::vector<std::int8_t> hits = plain_hits_all_day(n);
   std::vector<std::int32_t> expected;
-  const std::string line = printed(count_hits_plain(seed_of_tick(ticks_per_day - 1), n).hits, n);
   for (std::int32_t tick = 0; tick < ticks_per_day; ++tick)
-    if (printed(count_hits_plain(seed_of_tick(tick), n).hits, n) == line) expected.push_back(tick);
-  ASSERT_EQ(expected.back(), ticks_per_day - 1);
+    if (hits[std::size_t(tick)] == hits.back()) expected.push_back(tick);
 
-  const std::optional<ClockTarget> target = clock_target(n, line);
+  const std::optional<ClockTarget> target = clock_target(n, printed(hits.back(), n));
   ASSERT_TRUE(target);
-  EXPECT_EQ(search(*target, 0, ticks_per_day), expected);
-
-  std::vector<std::int32_t> sliced;
   const std::int32_t edges[] = {0, 1, 99, 100, 4'529'678, 8'639'998, ticks_per_day};
-  for (std::size_t i = 0; i + 1 < std::size(edges); ++i)
-    for (const std::int32_t tick : search(*target, edges[i], edges[i + 1]))
-      sliced.push_back(tick);
+  std::vector<std::vector<std::int32_t>> slices(std::size(edges) - 1);
+  run_parts(slices.size(),
+            [&](std::size_t i) { slices[i] = search(*target, edges[i], edges[i + 1]); });
+  std::vector<std::int32_t> sliced;
+  for (const std::vector<std::int32_t>& slice : slices)
+    sliced.insert(sliced.end(), slice.begin(), slice.end());
   EXPECT_EQ(sliced, expected);
 }
 

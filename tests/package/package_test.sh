@@ -127,7 +127,8 @@ $modes"
               usr/share/doc/mcpi/copyright usr/share/doc/mcpi/changelog.Debian.gz \
               usr/share/lintian/overrides/mcpi usr/share/bash-completion/completions/mcpi \
               usr/share/zsh/vendor-completions/_mcpi \
-              usr/share/fish/vendor_completions.d/mcpi.fish; do
+              usr/share/fish/vendor_completions.d/mcpi.fish \
+              usr/share/locale/ru/LC_MESSAGES/mcpi.mo; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
   # Debian compresses documents over 4 KB: the README only as README.md.gz.
@@ -199,6 +200,16 @@ $modes"
   [ "$answer" = "mcpi-vectors $version" ] || fail "mcpi-vectors --version says '$answer'"
   answer=$("$root/usr/bin/mcpi" --version | head -n 1)
   [ "$answer" = "mcpi $version" ] || fail "mcpi --version begins '$answer'"
+  check_russian "$root/usr/bin/mcpi" "packaged mcpi"
+}
+
+# The program at $1 finds the catalogue installed beside it and answers in Russian.
+check_russian() {
+  answer=$(LC_ALL=C.UTF-8 LANGUAGE=ru "$1" --help | head -n 1)
+  case $answer in
+    "Запуск: mcpi "*) ;;
+    *) fail "$2 --help in Russian begins '$answer'" ;;
+  esac
 }
 
 # Installs the build with cmake --install into a scratch prefix and compares the files there
@@ -217,7 +228,8 @@ check_install() {
                  ./share/doc/mcpi/copyright ./share/man/man1/mcpi-vectors.1.gz \
                  ./share/man/man1/mcpi.1.gz ./share/bash-completion/completions/mcpi \
                  ./share/zsh/site-functions/_mcpi \
-                 ./share/fish/vendor_completions.d/mcpi.fish
+                 ./share/fish/vendor_completions.d/mcpi.fish \
+                 ./share/locale/ru/LC_MESSAGES/mcpi.mo
                linked_files "$scratch/prefix/share/doc/mcpi/README.md" |
                  sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:
@@ -228,6 +240,7 @@ $expected"
   printf '100\r\n' | "$scratch/prefix/bin/mcpi" >"$scratch/result" || status=$?
   [ "$status" -eq 0 ] || fail "installed mcpi ended with status $status"
   check_result "$scratch/result" "installed mcpi"
+  check_russian "$scratch/prefix/bin/mcpi" "installed mcpi"
 }
 
 mode=${1:-}

@@ -55,7 +55,8 @@ FAKE
 chmod +x "$fake"/*
 
 # run NAME UID INSTALLED EXPECTED_STATUS EXPECTED_LOG [PACKAGE...]; $held: how often lslocks
-# shows a lock held (default never)
+# shows a lock held (default never); $system_path: where the rest of the commands are found
+# (default PATH)
 run() {
   name=$1 uid=$2 installed=$3 expected_status=$4 expected_log=$5
   shift 5
@@ -65,7 +66,8 @@ run() {
   echo "${held:-0}" >"$scratch/held"
   : >"$scratch/log"
   status=0
-  PATH="$fake:$PATH" sh "$script" "$@" </dev/null 2>"$scratch/stderr" || status=$?
+  PATH="$fake:${system_path:-$PATH}" sh "$script" "$@" </dev/null 2>"$scratch/stderr" ||
+    status=$?
   [ "$status" -eq "$expected_status" ] ||
     check_failed "$name: status $status, expected $expected_status"
   log=$(cat "$scratch/log")
@@ -108,12 +110,15 @@ missing_named="lintian"
 touch "$scratch/apt-fails"
 run install_refused 0 "cmake" 1 "$update" cmake lintian
 rm "$scratch/apt-fails"
-rm "$fake/sudo"
-run no_root_no_sudo 1000 "" 1 "" lintian
 
-# Without dpkg nothing is checked: the build that follows names what is missing.
+# The commands the script and the stand-ins need, and nothing else: neither sudo (which the
+# machine may have) nor dpkg.
 mkdir "$scratch/nodpkg"
 for tool in sh cat grep; do ln -s "$(command -v $tool)" "$scratch/nodpkg/$tool"; done
+rm "$fake/sudo"
+system_path=$scratch/nodpkg run no_root_no_sudo 1000 "" 1 "" lintian
+
+# Without dpkg nothing is checked: the build that follows names what is missing.
 status=0
 PATH="$scratch/nodpkg" "$scratch/nodpkg/sh" "$script" lintian || status=$?
 [ "$status" -eq 0 ] || check_failed "without dpkg: status $status"

@@ -24,3 +24,5 @@ make_locale ru_RU UTF-8 ru_RU.UTF-8
 make_locale ru_RU KOI8-R ru_RU.KOI8-R
 make_locale ru_RU CP1251 ru_RU.CP1251
 make_locale ru_RU ISO-8859-5 ru_RU.ISO-8859-5
+make_locale en_US UTF-8 en_US.UTF-8
+make_locale en_US ISO-8859-1 en_US.ISO-8859-1

@@ -14,16 +14,20 @@ const types = {
   ".css": "text/css; charset=utf-8",
   ".svg": "image/svg+xml",
   ".webmanifest": "application/manifest+json",
+  ".wasm": "application/wasm",
+  ".gz": "application/gzip",
 };
 
 /*
  * Serves the files of `folder`, nothing else and no special headers; `requests` lists every
- * path asked for. `missing` names files answered with 404; `delay` holds a file's answer back
- * that many milliseconds; `port` 0 is any free port. close() ends every connection too, as a
+ * path asked for, `answered` every path answered. `missing` names files answered with 404;
+ * `delay` holds a file's answer back that many milliseconds, or until the promise it gives
+ * settles; `port` 0 is any free port. close() ends every connection too, as a
  * network that goes away. `headers` are sent with every answer.
  */
 export async function serve(folder, { missing = [], delay = {}, port = 0, headers = {} } = {}) {
   const requests = [];
+  const answered = [];
   const sockets = new Set();
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -34,12 +38,14 @@ export async function serve(folder, { missing = [], delay = {}, port = 0, header
       if (missing.includes(path.basename(file))) throw new Error("missing");
       const body = await readFile(file);
       const wait = delay[path.basename(file)];
-      if (wait) await new Promise((resolve) => setTimeout(resolve, wait));
+      if (typeof wait === "number") await new Promise((resolve) => setTimeout(resolve, wait));
+      else if (wait) await wait;
       response.writeHead(200, {
         "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
         ...headers,
       });
       response.end(body);
+      answered.push(name);
     } catch {
       response.writeHead(404);
       response.end();
@@ -53,6 +59,7 @@ export async function serve(folder, { missing = [], delay = {}, port = 0, header
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
+    answered,
     close() {
       server.close();
       for (const socket of sockets) socket.destroy();

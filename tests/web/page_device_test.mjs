@@ -307,7 +307,7 @@ async function assertDisabled(page) {
 
 test("loading: a line from the first paint; a missing file or WebAssembly is said plainly", async (t) => {
   await t.test("a slow link", async (t) => {
-    const slow = await serve(pageDir, { delay: { "mcpi-wasm.js": 1500 } });
+    const slow = await serve(pageDir, { delay: { "mcpi.wasm": 1500 } });
     t.after(() => slow.close());
     const page = await browser.newPage();
     page.errors = [];
@@ -326,7 +326,7 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
     assert.equal(await consoleText(page), model.prompt);
     await finish(page, "loading");
   });
-  for (const file of ["mcpi-wasm.js", "mcpi.js", "page.js"]) {
+  for (const file of ["mcpi.wasm", "mcpi.js", "page.js"]) {
     await t.test(`${file} missing`, async (t) => {
       const broken = await serve(pageDir, { missing: [file] });
       t.after(() => broken.close());
@@ -374,12 +374,18 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
   });
 });
 
+// From disk the program and its table come as scripts: a run of more than 18432 points reads the
+// table.
 test("from disk: index.html opened as a file runs", async () => {
   const page = await openPage(`file://${path.resolve(pageDir, "index.html")}?seed=42`);
-  await page.keyboard.type("1000");
+  await page.keyboard.type("100000");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.shown);
-  assert.equal(await consoleText(page), `${model.prompt}1000\n${line42}`);
+  const hits = model.runningHits(42, 100000)[100000];
+  assert.equal(
+    await consoleText(page),
+    `${model.prompt}100000\nPI=  ${((4 * hits) / 100000).toFixed(11)}\n`,
+  );
   await finish(page, "file");
 });
 
@@ -417,12 +423,12 @@ test("offline after one visit, installable, a new version replaces the cache", a
       assert.deepEqual(installabilityErrors, []);
     }
 
-    // The network gone: the page reloads from its cache and runs.
+    // The network gone: the page reloads from its cache and runs, a run that needs the table too.
     const port = new URL(site.url).port;
     site.close();
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.promptWritten);
-    await page.keyboard.type("10");
+    await page.keyboard.type("100000");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.body.dataset.shown);
 

@@ -31,8 +31,9 @@ test.after(async () => {
   server.close();
 });
 
-// A fresh page at the prompt; errors on the page fail the case.
-async function openPage(query = "", viewport = { width: 1100, height: 1000 }) {
+// A fresh page at the prompt, from `site` (the test's server, unless given), or `query` the
+// whole address; errors on the page fail the case.
+async function openPage(query = "", viewport = { width: 1100, height: 1000 }, site = server) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -41,7 +42,7 @@ async function openPage(query = "", viewport = { width: 1100, height: 1000 }) {
     if (m.type() === "error") errors.push(m.text());
   });
   page.errors = errors;
-  await page.goto(server.url + query);
+  await page.goto(/^file:/.test(query) ? query : site.url + query);
   await page.waitForFunction(() => document.body.dataset.promptWritten);
   return page;
 }
@@ -106,6 +107,21 @@ function cutText(samples, n) {
     : `; ${outside.length} of its ${samples.length} values lie outside the range shown, ${low.toFixed(digits)} to ${high.toFixed(digits)}, and are not drawn`;
 }
 
+// The RGBA bytes of the canvas `id`, row by row, brought over as base64 (an array of numbers
+// takes Firefox's protocol seconds).
+async function canvasPixels(page, id) {
+  const text = await page.evaluate((id) => {
+    const canvas = document.getElementById(id);
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = "";
+    for (let i = 0; i < data.length; i += 0x8000) {
+      binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }, id);
+  return Buffer.from(text, "base64");
+}
+
 // Types N and Enter, and waits for the pictures.
 async function typeN(page, n) {
   await page.keyboard.type(String(n));
@@ -140,6 +156,51 @@ test("the prompt: in a labelled log, marked Russian, from nothing but the page's
   const folder = new Set(["/", ...readdirSync(pageDir).map((f) => `/${f}`)]);
   for (const request of server.requests) assert.ok(folder.has(request), `asked for ${request}`);
   await finish(page, "prompt");
+});
+
+/*
+ * The prompt does not wait for the prefix-count table: with the table's answer held back by the
+ * server, the prompt comes; a run of 2147483647 points then waits for it, says so after a
+ * moment, and gives the exact line once the table has come.
+ */
+test("the prompt before the table; a run that needs it waits, says so, and is exact", async (t) => {
+  let release;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  const slow = await serve(pageDir, { delay: { "mcpi-table.gz": held } });
+  t.after(() => {
+    release();
+    slow.close();
+  });
+  const [seed, n] = [305419896, 2147483647];
+  const page = await openPage(`?seed=${seed}`, undefined, slow);
+  assert.equal(await consoleText(page), model.prompt);
+  assert.ok(!slow.answered.includes("/mcpi-table.gz"), "the table came before the prompt");
+  await page.keyboard.type(String(n));
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("status").textContent !== "");
+  assert.equal(
+    await page.$eval("#status", (e) => e.textContent),
+    "Loading the table that a run of more than 18432 points needs…",
+  );
+  assert.equal(await consoleText(page), `${model.prompt}${n}\n`);
+  release();
+  await shown(page);
+  assert.equal(await consoleText(page), `${model.prompt}${n}\n${expectedLine(seed, n)}`);
+  assert.equal(await page.$eval("#status", (e) => e.textContent), "");
+  await finish(page, "table-held");
+});
+
+// From disk the program and its table are classic scripts, and a run that needs the table runs.
+test("from disk: a run of 2147483647 points", async () => {
+  const page = await openPage(`file://${path.resolve(pageDir, "index.html")}?seed=4294967295`);
+  await typeN(page, 2147483647);
+  assert.equal(
+    await consoleText(page),
+    `${model.prompt}2147483647\n${expectedLine(4294967295, 2147483647)}`,
+  );
+  await finish(page, "file-table");
 });
 
 test("a run of 30000 points typed ahead: result line, status 0, the numbers behind the pictures", async () => {
@@ -240,20 +301,16 @@ test("the points picture: each point at its place by the geometry, in its colour
     });
   }
 
-  const { width, scale, pixels } = await page.evaluate(() => {
+  const { width, scale } = await page.evaluate(() => {
     const canvas = document.getElementById("points");
-    const g = canvas.getContext("2d");
-    return {
-      width: canvas.clientWidth,
-      scale: canvas.width / canvas.clientWidth,
-      pixels: [...g.getImageData(0, 0, canvas.width, canvas.height).data],
-    };
+    return { width: canvas.clientWidth, scale: canvas.width / canvas.clientWidth };
   });
+  const pixels = await canvasPixels(page, "points");
   assert.equal(scale, 2);
   const rowLength = Math.round(width * scale);
   const at = (cx, cy) => {
     const i = 4 * (Math.floor(cy * scale) * rowLength + Math.floor(cx * scale));
-    return pixels.slice(i, i + 3);
+    return [...pixels.subarray(i, i + 3)];
   };
   const side = Math.floor(width) - 16;
   // The CSS pixel (column, row from the bottom) that each point covers; the last drawn wins.
@@ -360,13 +417,11 @@ test("the running estimate: cut and marked where it leaves the range, the label 
             width: canvas.width,
             piY: window.mcpiRun.curvePixel(1, Math.PI)[1],
             xs: window.mcpiRun.samples.map((s) => window.mcpiRun.curvePixel(s.n, 0)[0]),
-            pixels: [
-              ...canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data,
-            ],
           };
         },
         [range.low, range.high, c.n],
       );
+      picture.pixels = await canvasPixels(page, "estimate");
       const { left, top, right, bottom, width, piY, xs, pixels } = picture;
       const is = (x, y, colour) => {
         const i = 4 * (Math.floor(y) * width + Math.floor(x));

@@ -1,8 +1,10 @@
 // The page's program under node: the browser platform driven by a scripted console, and the
-// helpers the page draws its pictures with, against the model.
+// helpers the page draws its pictures with, against the model; the program's prefix-count table
+// as data (mcpi-table.bin) against the table compiled into mcpi-vectors.
 //
-//   node web_program_test.mjs PROGRAM_DIR
+//   node web_program_test.mjs PROGRAM_DIR MCPI_VECTORS_JS
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -10,9 +12,23 @@ import test from "node:test";
 
 import * as model from "./model.mjs";
 
-const programDir = process.argv[2];
+const [programDir, vectorsJs] = process.argv.slice(2);
 const createMcpi = createRequire(import.meta.url)(path.resolve(programDir, "mcpi.js"));
 const wasmBinary = readFileSync(path.join(programDir, "mcpi.wasm"));
+const table = readFileSync(path.join(programDir, "mcpi-table.bin"));
+
+// Gives an instance the table as the page does: copied into its memory when its code first asks.
+// `asked` counts the times it did.
+function giveTable(module) {
+  module.tableAsked = 0;
+  module.mcpiLoadPrefixTable = async () => {
+    ++module.tableAsked;
+    module.mcpiPrefixTable = module._malloc(table.length);
+    module.HEAPU8.set(table, module.mcpiPrefixTable);
+    return module.mcpiPrefixTable;
+  };
+  return module;
+}
 
 const BREAK = Symbol("Ctrl-C");
 process.setMaxListeners(0); // each instance of the module listens to the process
@@ -27,7 +43,8 @@ process.setMaxListeners(0); // each instance of the module listens to the proces
 function run(script, clock = [0, 0, 0, 0], args = []) {
   return new Promise((resolve) => {
     const result = { output: "", status: null, capacities: [], held: [] };
-    const module = { wasmBinary, arguments: args, print() {}, printErr() {} };
+    const module = giveTable({ wasmBinary, arguments: args, print() {}, printErr() {} });
+    result.module = module;
     const queue = [...script];
     let rest = "";
     let breakPending = false;
@@ -222,7 +239,7 @@ test("what the run holds: its seed at the first read, N and the hits at the last
 });
 
 test("helpers: the command line's seed, points and hits as the program makes them", async (t) => {
-  const h = await createMcpi({ mcpiHost: null, wasmBinary, noInitialRun: true });
+  const h = await createMcpi(giveTable({ mcpiHost: null, wasmBinary, noInitialRun: true }));
 
   await t.test("the seed a command line gives, as the program reads it", () => {
     const cases = [
@@ -293,7 +310,8 @@ test("helpers: the command line's seed, points and hits as the program makes the
     h._free(at);
   });
 
-  await t.test("hits after n points", () => {
+  await t.test("hits after n points", async () => {
+    await h.mcpiLoadPrefixTable(); // as the page does before it asks for more than 18432
     const known = [
       // seed, n, hits
       [0, 1, 0],
@@ -330,3 +348,49 @@ test("helpers: the command line's seed, points and hits as the program makes the
     h._free(at);
   });
 });
+
+// The table: a run asks for it only when its N needs it, and waits for it there; the hits read
+// off the data are those of the table compiled into mcpi-vectors, for runs from seeds and of
+// lengths spread over the whole cycle (each query reads other groups and blocks of it).
+test("the prefix-count table as data: asked for when N needs it, the compiled table's counts", async (t) => {
+  await t.test("asked for by a run of more than 18432 points only", async () => {
+    for (const [n, asked] of [
+      [18432, 0],
+      [18433, 1],
+      [2147483647, 1],
+    ]) {
+      const r = await run([String(n), ""], [0, 0, 0, 0], ["--seed=305419896"]);
+      assert.equal(r.status, 0);
+      assert.equal(r.module.tableAsked, asked, `N = ${n}`);
+      const hits = vectors([`hits 305419896 ${n}`])[0];
+      assert.deepEqual(r.held.at(-1).slice(1), [n, Number(hits)], `N = ${n}`);
+    }
+  });
+  await t.test("the hits of 400 runs, as mcpi-vectors counts them", async () => {
+    const h = await createMcpi(giveTable({ mcpiHost: null, wasmBinary, noInitialRun: true }));
+    await h.mcpiLoadPrefixTable();
+    const runs = [
+      [0, 2147483647],
+      [4294967295, 2147483647],
+    ];
+    for (let s = 12345; runs.length < 400;) {
+      s = model.seedAfter(s);
+      const seed = s;
+      s = model.seedAfter(s);
+      runs.push([seed, 18433 + (s % (2147483647 - 18433))]);
+    }
+    const want = vectors(runs.map(([seed, n]) => `hits ${seed} ${n}`)).map(Number);
+    assert.deepEqual(
+      runs.map(([seed, n]) => h._mcpi_web_hits(seed, n)),
+      want,
+    );
+  });
+});
+
+// The conformance driver's answers to requests, one a line.
+function vectors(requests) {
+  const input = `${requests.join("\n")}\n`;
+  return String(execFileSync(process.execPath, [vectorsJs], { input }))
+    .trimEnd()
+    .split("\n");
+}

@@ -8,7 +8,6 @@
 
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
-#include "platform/script_streams.hpp"
 
 namespace mcpi {
 
@@ -136,7 +135,5 @@ void BrowserPlatform::end_process(std::uint8_t status) {
   host_exit(status);
   std::abort();  // host_exit does not resume
 }
-
-void prepare_script_streams() {}
 
 }  // namespace mcpi

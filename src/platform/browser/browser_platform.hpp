@@ -20,10 +20,9 @@
 // - write: the CP866 bytes are shown as Unicode. The page takes every byte, so a write is never
 //   short and never fails, and standard output is a device: each statement appears at once.
 // - time_of_day: the browser's local clock; hundredths are milliseconds / 10.
-// - Keyboard break: Ctrl-C in the console, from take_notifications to give_back_notifications. A
-//   break ends a pending read; it is delivered in the read, or at the next read, write or clock
-//   read, as on_keyboard_break. When the program declines it (it is ending for a break already),
-//   the read waits on. Outside that span Ctrl-C is dropped.
+// - Keyboard break: Ctrl-C in the console, from take_notifications to give_back_notifications,
+//   delivered as platform.hpp says. A break ends a pending read; declined, the read waits on.
+//   Outside that span Ctrl-C is dropped.
 // - Device fault: none; the page's console has no hardware to fail.
 // - end_process: tells the page the status, then waits for ever, so that nothing after it runs
 //   and the page keeps what the program wrote.

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/script_streams.hpp"
 #include "platform/text_bytes.hpp"
 
 namespace mcpi {
@@ -455,13 +454,6 @@ void PosixPlatform::give_back_notifications() {
 
 void PosixPlatform::end_process(std::uint8_t status) {
   _exit(status);
-}
-
-void prepare_script_streams() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace mcpi

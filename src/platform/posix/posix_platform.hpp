@@ -22,22 +22,13 @@
 //   receives the bytes as they are.
 // - write_raw_byte and write_diagnostic: the same complete write to standard output or standard
 //   error, without any break delivery, and without SIGPIPE or SIGXFSZ ending the process.
-// - Keyboard break: SIGINT, from take_notifications to give_back_notifications. SIGINT is
-//   blocked except during the program's read(2), write(2) and poll(2) calls, and its handler,
-//   installed without SA_RESTART, records the break and turns the program's own descriptor of
-//   standard input into one at end of file. So a break ends a read at any instant: one under
-//   way gives EINTR, one not yet started ends at once. A write ends with EINTR or with the
-//   bytes that went out; one that the break just missed completes, and the break is found as
-//   it returns. The break is delivered inside read or write, in normal context, as
-//   on_keyboard_break; when the program declines it (it is ending for a break already), the
-//   call goes on. A write delivers it only before any of its bytes went out; once some did,
-//   the break ends the write at once as interrupted, and the next call delivers it. A SIGINT
-//   that arrives while no call is under way is held and delivered by the next one, or by
-//   give_back_notifications, so that a break before the end ends the run with 255 whatever
-//   standard output is. From then until the process ends, SIGINT stays blocked and a further
-//   one is never delivered. A process started with SIGINT ignored keeps ignoring it. Writing
-//   to a pipe whose reader is gone fails with EPIPE, and writing past the file size limit with
-//   EFBIG, instead of ending the process.
+// - Keyboard break: SIGINT, from take_notifications to give_back_notifications, delivered as
+//   platform.hpp says. SIGINT is let through only during the program's read(2), write(2) and
+//   poll(2) calls, and its handler ends the input (record_keyboard_break and breakable in
+//   posix_platform.cpp say how); docs/ending.md gives what a user sees. A process started
+//   with SIGINT ignored keeps ignoring it.
+// - Writing to a pipe whose reader is gone fails with EPIPE, and writing past the file size
+//   limit with EFBIG, instead of ending the process.
 // - Device fault: EIO from read or write calls on_device_fault with fault code 12 ("general
 //   failure"), and the call fails with the number returned: 150 + 12 = 162.
 // - time_of_day: the local time of the real-time clock.

@@ -1,7 +1,7 @@
 // RawLine: bytes written one at a time to a console, held until their line is complete, so that
 // the console receives the line in one call and shows it at once instead of a character at a
-// time. A line is complete when it ends in CR LF, or when it fills the capacity, which is more
-// than the run-time error report's 33 bytes.
+// time. A line is complete when it ends in CR LF, or when it fills the capacity, which is no
+// less than the run-time error report's length.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.hpp"
 #include "platform/text_bytes.hpp"
 
 namespace mcpi {
@@ -16,6 +17,7 @@ namespace mcpi {
 class RawLine {
  public:
   static constexpr std::size_t capacity = 64;
+  static_assert(capacity >= report_length, "the report goes out whole, in one write");
 
   // Holds `byte` after the bytes held; whether the line is now complete and is to be written.
   // A complete line is taken before the next byte is held.

@@ -1,4 +1,5 @@
-#include "platform/script_host.hpp"
+// What a run for scripts asks of the system besides its streams (platform/system.hpp).
+#include "platform/system.hpp"
 
 #include <windows.h>
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_text.hpp"
 #include "platform/cp866.hpp"
 #include "platform/cp866_utf16.hpp"
-#include "platform/script_streams.hpp"
+#include "platform/message_text.hpp"
+#include "platform/win32/system_platform.hpp"
 #include "platform/win32/win32_error.hpp"
 
 // The C run-time's own reader of the UTF-16 command line, which a program whose entry point is
@@ -450,8 +450,8 @@ bool is_text_stream(int descriptor) {
 
 /*----------------------------------------------------------------------------------------------
 | The stream's buffered bytes go first, through the C run-time; the text then goes to the
-| stream's handle directly, each LF as CR LF in a text stream: UTF-16 to a console, the code page's
-bytes to | anything else.
+| stream's handle directly, each LF as CR LF in a text stream: UTF-16 to a console, the code
+| page's bytes to anything else.
 *----------------------------------------------------------------------------------------------*/
 bool write_command_text(std::FILE* stream, std::string_view text) {
   if (std::fflush(stream) != 0) return false;
@@ -499,9 +499,62 @@ bool write_command_text(std::FILE* stream, std::string_view text) {
   return false;
 }
 
-void prepare_script_streams() {
+/*----------------------------------------------------------------------------------------------
+| The user's interface language, as the system names it ("ru-RU"), in gettext's form ("ru_RU").
+| A name that is not ASCII, or that the system cannot give, is no language: English.
+*----------------------------------------------------------------------------------------------*/
+UserLanguages user_languages() noexcept {
+  UserLanguages languages;
+  std::array<wchar_t, LOCALE_NAME_MAX_LENGTH> name{};
+  const LCID language = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(language, name.data(), static_cast<int>(name.size()), 0) <= 0) {
+    return languages;
+  }
+  for (std::size_t i = 0; i + 1 < languages.text.size() && name[i] != L'\0'; ++i) {
+    if (name[i] > 0x7F) return {};
+    languages.text[i] = name[i] == L'-' ? '_' : static_cast<char>(name[i]);
+  }
+  return languages;
+}
+
+MessageText::MessageText(std::FILE* stream) noexcept : stream_(stream) {}
+
+MessageText::~MessageText() = default;
+
+// A console takes UTF-16 and so shows every character; a file or a pipe takes the code page,
+// which shows a character when it converts without a default character or a near one.
+bool MessageText::shows(std::string_view text) noexcept {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr && is_console(handle)) return true;
+  const UINT code_page = message_code_page();
+  if (code_page == CP_UTF8 || code_page == CP_UTF7 || text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+  BOOL defaulted = FALSE;
+  const int converted =
+      WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide.data(),
+                          static_cast<int>(wide.size()), nullptr, 0, nullptr, &defaulted);
+  return converted > 0 && defaulted == FALSE;
+}
+
+bool MessageText::write(std::string_view text) noexcept {
+  return write_command_text(stream_, text);
+}
+
+void write_standard_output_as_bytes() {
   _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// Both streams take bytes as they are, LF not turned into CR LF. Ctrl-C keeps the system's
+// default action, which ends the process with STATUS_CONTROL_C_EXIT.
+void prepare_script_streams() {
+  write_standard_output_as_bytes();
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+const ManualPlace manual_place = ManualPlace::readme_beside_program;
 
 }  // namespace mcpi

@@ -23,16 +23,13 @@
 //   through SetConsoleCtrlHandler. The handler runs on a thread of its own; it records the break
 //   and sets an event. A console read is made by a reader thread of the platform's own, while the
 //   calling thread waits for either the read's end or that event, so a break ends the wait at
-//   once, whether the console ends its read for it or not; it is delivered there, in normal
-//   context, as on_keyboard_break. When the program declines it (it is ending for a break
-//   already), the wait goes on for the same read. A break that comes while no call waits is
-//   delivered by the next read, write or clock read. A read from a pipe is made by the same
-//   reader thread, so a break ends its wait at once too, as at the console. A read from a file
-//   does not wait; the break is delivered when it returns. A write is not interrupted
-//   either; a break that comes during it is delivered by the next call, since the bytes it
-//   wrote must not be offered again. From give_back_notifications until the process ends,
-//   Ctrl-C and Ctrl-Break are dropped. A process started with Ctrl-C ignored keeps ignoring it;
-//   Ctrl-Break still arrives.
+//   once, whether the console ends its read for it or not, and is delivered there as
+//   platform.hpp says; declined, the wait goes on for the same read. A read from a pipe is made by
+//   the same reader thread, so a break ends its wait at once too, as at the console. A read from a
+//   file does not wait; the break is delivered when it returns. A write is not interrupted either;
+//   a break that comes during it is delivered by the next call, since the bytes it wrote must not
+//   be offered again. From give_back_notifications until the process ends, Ctrl-C and Ctrl-Break
+//   are dropped. A process started with Ctrl-C ignored keeps ignoring it; Ctrl-Break still arrives.
 // - Device fault: a Win32 device-fault number from a read or write calls on_device_fault with
 //   its fault code, and the call fails with the number returned (ERROR_GEN_FAILURE: 162).
 // - time_of_day: GetLocalTime; hundredths are milliseconds / 10.

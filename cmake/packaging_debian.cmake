@@ -1,12 +1,14 @@
 # Installation and the Debian package.
 #
 #   cmake --install <build> [--prefix DIR]    bin/, share/man/man1/, share/doc/mcpi/, the
-#                                             shells' completions in share/
+#                                             shells' completions and the catalogues
+#                                             (share/locale/) in share/
 #   cpack --config <build>/CPackConfig.cmake  mcpi_<version>-<release>_<arch>.deb
 #
 # The install rules fall into three components:
-#   programs   the two programs, their manual pages, mcpi's shell completions, the licence
-#              (copyright) and the documents the README links to (docs/): everywhere
+#   programs   the two programs, their manual pages, mcpi's shell completions and message
+#              catalogues, the licence (copyright) and the documents the README links to
+#              (docs/): everywhere
 #   readme     README.md as it is: a plain installation only
 #   debian     README.md.gz, changelog.Debian.gz and the lintian overrides: the package only
 #              (EXCLUDE_FROM_ALL, so cmake --install leaves them out)
@@ -33,6 +35,12 @@ if(CMAKE_OBJCOPY)
             COMPONENT programs)
   endforeach()
 endif()
+
+# The catalogues of the program's messages (cmake/translations.cmake), where gettext looks.
+foreach(language catalogue IN ZIP_LISTS MCPI_LANGUAGES MCPI_CATALOGUE_FILES)
+  install(FILES ${catalogue} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES
+          COMPONENT programs)
+endforeach()
 
 # The shells' completions, where each shell looks for them.
 install(FILES ${MCPI_COMPLETIONS_DIR}/mcpi DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
@@ -125,7 +133,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # One package of the programs and the Debian files, without the plain README.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};mcpi;programs;/"
                                  "${PROJECT_BINARY_DIR};mcpi;debian;/")
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MCPI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${MCPI_PACKAGE_RELEASE})
