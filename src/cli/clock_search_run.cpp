@@ -251,8 +251,9 @@ class ProgressLine {
   }
   // The characters of UTF-8 text: its bytes that start one.
   static std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::count_if(
-        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
   }
   // A progress line that standard error refuses is not reported: the matches are the output.
   void put(std::string_view text) { static_cast<void>(form_.write(text)); }
