@@ -5,10 +5,10 @@
 // list, and the longest the page's own thread was kept from its event loop meanwhile (a timer
 // of 1 ms set again each time it fires; in Chromium also the longest long task it reports).
 //
-//   node web_search.mjs PAGE_DIR [RUNS]
+//   node web_search.mjs PAGE_DIR [RUNS]   (RUNS searches of each, 1 by default)
 import { browsers, launch, serve } from "./browser.mjs";
 
-const [pageDir, runsText = "3"] = process.argv.slice(2);
+const [pageDir, runsText = "1"] = process.argv.slice(2);
 const runs = Number(runsText);
 const server = await serve(pageDir);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

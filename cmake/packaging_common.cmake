@@ -3,7 +3,8 @@
 # installed beside it so that every link resolves.
 #
 #   mcpi_install_readme_docs(DESTINATION [install() arguments...])
-#       installs each docs/ file that README.md leads to into DESTINATION/docs
+#       installs each docs/ file that README.md leads to into DESTINATION/docs, and the README
+#       in other languages that it links to (README.ru.md) into DESTINATION
 
 set(CPACK_PACKAGE_NAME mcpi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -22,6 +23,7 @@ list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.
 # links to documents in docs/, and they to others beside them and to their pictures, as
 # Markdown links or HTML src and href: every file so reached is installed.
 set(MCPI_README_DOCS "")
+set(MCPI_README_TRANSLATIONS "")
 set(mcpi_documents_to_read ${PROJECT_SOURCE_DIR}/README.md)
 while(mcpi_documents_to_read)
   list(POP_FRONT mcpi_documents_to_read document)
@@ -40,6 +42,18 @@ while(mcpi_documents_to_read)
       continue()
     endif()
     get_filename_component(target ${path} ABSOLUTE BASE_DIR ${folder})
+    # The README in another language (README.ru.md) goes beside it, and the README itself is
+    # there already.
+    if(target STREQUAL "${PROJECT_SOURCE_DIR}/README.md")
+      continue()
+    endif()
+    if(target MATCHES "^${PROJECT_SOURCE_DIR}/README\\.[a-z_]+\\.md$")
+      if(NOT target IN_LIST MCPI_README_TRANSLATIONS)
+        list(APPEND MCPI_README_TRANSLATIONS ${target})
+        list(APPEND mcpi_documents_to_read ${target})
+      endif()
+      continue()
+    endif()
     if(NOT target MATCHES "^${PROJECT_SOURCE_DIR}/docs/")
       message(FATAL_ERROR "${document} links to ${path}, which is not in docs/")
     endif()
@@ -58,6 +72,9 @@ list(SORT MCPI_README_DOCS)
 
 function(mcpi_install_readme_docs destination)
   install(FILES ${MCPI_README_DOCS} DESTINATION ${destination}/docs ${ARGN})
+  if(MCPI_README_TRANSLATIONS)
+    install(FILES ${MCPI_README_TRANSLATIONS} DESTINATION ${destination} ${ARGN})
+  endif()
 endfunction()
 
 # The source package, for a distribution to take a release from:

@@ -81,6 +81,43 @@ foreach(page IN ITEMS mcpi.1 mcpi-vectors.1)
   mcpi_install_compressed(${PROJECT_BINARY_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1 programs)
 endforeach()
 
+# mcpi's manual in the other languages: po/man/<language>.po translates docs/mcpi.1.in through
+# po4a (tools/translate_manual.cmake), into share/man/<language>/man1. The build says when a
+# translation has fallen behind the English page; mcpi_man_po brings the files in step.
+find_program(MCPI_PO4A_TRANSLATE po4a-translate REQUIRED)
+find_program(MCPI_PO4A_UPDATEPO po4a-updatepo REQUIRED)
+file(GLOB mcpi_manual_translations CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/*.po)
+list(SORT mcpi_manual_translations)
+set(MCPI_TRANSLATED_MANUALS "")
+foreach(translation IN LISTS mcpi_manual_translations)
+  get_filename_component(language ${translation} NAME_WE)
+  set(page ${PROJECT_BINARY_DIR}/man/${language}/mcpi.1)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${language}
+    COMMAND ${CMAKE_COMMAND} -DMASTER=${PROJECT_SOURCE_DIR}/docs/mcpi.1.in
+            -DTRANSLATION=${translation} -DOUTPUT=${page} -DVERSION=${PROJECT_VERSION}
+            -DPO4A_TRANSLATE=${MCPI_PO4A_TRANSLATE} -DPO4A_UPDATEPO=${MCPI_PO4A_UPDATEPO}
+            -DMSGFMT=${MCPI_MSGFMT} -P ${PROJECT_SOURCE_DIR}/tools/translate_manual.cmake
+    DEPENDS ${translation} ${PROJECT_SOURCE_DIR}/docs/mcpi.1.in
+            ${PROJECT_SOURCE_DIR}/tools/translate_manual.cmake
+    COMMENT "Translating the manual into ${language}"
+    VERBATIM)
+  mcpi_install_compressed(${page} ${CMAKE_INSTALL_MANDIR}/${language}/man1 programs)
+  list(APPEND MCPI_TRANSLATED_MANUALS ${page})
+endforeach()
+add_custom_target(mcpi_translated_manuals ALL DEPENDS ${MCPI_TRANSLATED_MANUALS})
+set(mcpi_man_po_commands "")
+foreach(translation IN LISTS mcpi_manual_translations)
+  file(RELATIVE_PATH translation ${PROJECT_SOURCE_DIR} ${translation})
+  list(APPEND mcpi_man_po_commands COMMAND ${MCPI_PO4A_UPDATEPO} -f man -M UTF-8
+       -o groff_code=verbatim -o untranslated=TH --porefs noline --msgmerge-opt=--no-wrap
+       --msgmerge-opt=--backup=off -m docs/mcpi.1.in -p ${translation})
+endforeach()
+add_custom_target(mcpi_man_po ${mcpi_man_po_commands}
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  COMMENT "Bringing po/man/*.po in step with docs/mcpi.1.in" VERBATIM)
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in
                ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
 mcpi_install_compressed(${PROJECT_BINARY_DIR}/doc/changelog.Debian ${CMAKE_INSTALL_DOCDIR} debian

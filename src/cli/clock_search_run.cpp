@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
@@ -34,13 +35,17 @@ constexpr std::int32_t day_slices = ticks_per_day / slice_ticks;
 static_assert(day_slices * slice_ticks == ticks_per_day);
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
 constexpr std::size_t bar_cells = 30;
+// How far the counting threads may run ahead of the writing one, in slices: what bounds the
+// matches held when the output is slower than the count (a line that most of the day gives).
+constexpr std::int32_t slices_ahead = 64;
 
 struct Match {
   std::int32_t tick;
   std::int32_t hits;
 };
 
-// The matches of every slice, from the threads that count to the one that writes.
+// The matches of every slice, from the threads that count to the one that writes. A thread
+// starts a slice only when it lies within slices_ahead of the first one not yet taken out.
 class DaySearch {
  public:
   explicit DaySearch(const ClockTarget& target) : target_(target), found_(day_slices) {}
@@ -50,7 +55,7 @@ class DaySearch {
     for (;;) {
       if (stopped_.load(std::memory_order_relaxed)) return;
       const std::int32_t slice = next_slice_.fetch_add(1, std::memory_order_relaxed);
-      if (slice >= day_slices) return;
+      if (slice >= day_slices || !wait_for_room(slice)) return;
       search_slice(slice);
     }
   }
@@ -73,9 +78,11 @@ class DaySearch {
     return std::max(first, done_prefix_);
   }
 
-  // The matches of a searched slice, taken out.
+  // The matches of a searched slice, taken out, the slices in order.
   std::vector<Match> take(std::int32_t slice) {
     const std::lock_guard lock(mutex_);
+    taken_ = slice + 1;
+    room_.notify_all();
     return std::move(found_[static_cast<std::size_t>(slice)].matches);
   }
 
@@ -84,13 +91,26 @@ class DaySearch {
     return std::int64_t{slices_done_} * slice_ticks;
   }
 
-  void stop() { stopped_.store(true, std::memory_order_relaxed); }
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_.store(true, std::memory_order_relaxed);
+    room_.notify_all();
+  }
 
  private:
   struct Slice {
     std::vector<Match> matches;
     bool done = false;
   };
+
+  // Waits until `slice` may be searched; false when the search stops first.
+  bool wait_for_room(std::int32_t slice) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] {
+      return stopped_.load(std::memory_order_relaxed) || slice < taken_ + slices_ahead;
+    });
+    return !stopped_.load(std::memory_order_relaxed);
+  }
 
   void search_slice(std::int32_t slice) {
     std::vector<Match> matches;
@@ -113,7 +133,9 @@ class DaySearch {
   std::atomic<bool> stopped_{false};
   std::mutex mutex_;
   std::condition_variable searched_;
+  std::condition_variable room_;
   std::vector<Slice> found_;
+  std::int32_t taken_ = 0;        // slices below it are taken out by the writer
   std::int32_t done_prefix_ = 0;  // slices below it are all searched
   std::int32_t slices_done_ = 0;
 };
@@ -174,10 +196,9 @@ class ProgressLine {
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const auto left =
-          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
-                                     static_cast<double>(ticks_done) +
-                                 0.5);
+      const long long left =
+          std::llround(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                       static_cast<double>(ticks_done));
       length = std::snprintf(numbers.data(), numbers.size(), time_left_format, percent, left);
     } else {
       length = std::snprintf(numbers.data(), numbers.size(), time_unknown_format, percent);

@@ -3,20 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/messages.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/messages.hpp"
+#include "support/pipe_text.hpp"
 
 namespace mcpi {
 namespace {
@@ -40,29 +34,12 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << '[' << a << "] ";
 }
 
-// What write_refusal writes for a command line, taken through a pipe. A temporary file would
-// do as well but for its name: the C library's tmpfile on Windows draws names that other test
-// programs running at the same time draw too, and then fails.
+// What write_refusal writes for a command line (one or two short lines).
 std::string refusal_of(const CommandLine& command) {
-  int ends[2];
-#ifdef _WIN32
-  const bool opened = _pipe(ends, 4096, _O_BINARY) == 0;
-  std::FILE* const writer = opened ? _fdopen(ends[1], "wb") : nullptr;
-  std::FILE* const reader = opened ? _fdopen(ends[0], "rb") : nullptr;
-#else
-  const bool opened = pipe(ends) == 0;
-  std::FILE* const writer = opened ? fdopen(ends[1], "wb") : nullptr;
-  std::FILE* const reader = opened ? fdopen(ends[0], "rb") : nullptr;
-#endif
-  if (writer == nullptr || reader == nullptr) return "no pipe";
-  // A refusal is one or two short lines, well within what the pipe holds.
-  write_refusal(writer, command, Messages());
-  std::fclose(writer);
-  std::string text;
-  for (int c; (c = std::fgetc(reader)) != EOF;)
-    text.push_back(static_cast<char>(c));
-  std::fclose(reader);
-  return text;
+  return through_pipe([&](std::FILE* stream) {
+    write_refusal(stream, command, Messages());
+    return std::string();
+  });
 }
 
 class ReadCommandLine : public ::testing::TestWithParam<Case> {};
@@ -314,18 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--x\x1B"}, Action::refuse, {}, "unrecognized option '--x\\033'"},
         Case{{"-\x1B"}, Action::refuse, {}, "unrecognized option '-\\033'"}));
 
-#ifndef _WIN32
-// Valid UTF-8 goes out as it is, from U+00A0 on. (On Windows a pipe receives a message in the
-// code page, which the program's own tests there check.)
-INSTANTIATE_TEST_SUITE_P(
-    QuotedText, ReadCommandLine,
-    ::testing::Values(Case{
-        {"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE \xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        Action::refuse,
-        {},
-        "unexpected argument '\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE "
-        "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80'"}));
-#endif
+// Valid UTF-8 goes out as it is, from U+00A0 on, where a pipe receives messages in UTF-8 (on
+// Windows it receives them in the code page, which the program's own tests there check).
+std::vector<Case> utf8_cases() {
+  if (!pipe_keeps_utf8) return {};
+  return {Case{{"\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE \xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80"},
+               Action::refuse,
+               {},
+               "unexpected argument '\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE "
+               "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80'"}};
+}
+INSTANTIATE_TEST_SUITE_P(QuotedText, ReadCommandLine, ::testing::ValuesIn(utf8_cases()));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, ReadCommandLine,

@@ -3,16 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <array>
 #include <cstdio>
 #include <string>
+
+#include "support/pipe_text.hpp"
 
 namespace mcpi {
 namespace {
@@ -25,32 +20,16 @@ constexpr std::array<FieldSpec, 3> fields = {{
     {"estimate", true},
 }};
 
-// What the encoders write for the header and two records, taken through a pipe (not a
-// temporary file, whose names on Windows other test programs running at the same time draw).
+// What the encoders write for the header and two records (three short lines).
 std::string encoded(OutputFormat format, const std::array<FieldValue, 3>& first,
                     const std::array<FieldValue, 3>& second) {
-  int ends[2];
-#ifdef _WIN32
-  const bool opened = _pipe(ends, 4096, _O_BINARY) == 0;
-  std::FILE* const writer = opened ? _fdopen(ends[1], "wb") : nullptr;
-  std::FILE* const reader = opened ? _fdopen(ends[0], "rb") : nullptr;
-#else
-  const bool opened = pipe(ends) == 0;
-  std::FILE* const writer = opened ? fdopen(ends[1], "wb") : nullptr;
-  std::FILE* const reader = opened ? fdopen(ends[0], "rb") : nullptr;
-#endif
-  if (writer == nullptr || reader == nullptr) return "no pipe";
-  // Three short lines, well within what the pipe holds.
-  ScriptOutput out(writer);
-  write_header(out, format, fields);
-  write_record(out, format, fields, first);
-  write_record(out, format, fields, second);
-  std::string text = out.finish() == 0 ? "" : "write failed: ";
-  std::fclose(writer);
-  for (int c; (c = std::fgetc(reader)) != EOF;)
-    text.push_back(static_cast<char>(c));
-  std::fclose(reader);
-  return text;
+  return through_pipe([&](std::FILE* stream) {
+    ScriptOutput out(stream);
+    write_header(out, format, fields);
+    write_record(out, format, fields, first);
+    write_record(out, format, fields, second);
+    return std::string(out.finish() == 0 ? "" : "write failed: ");
+  });
 }
 
 TEST(WriteRecord, EachFormatCarriesTheFieldsInTheirOrder) {

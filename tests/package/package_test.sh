@@ -27,15 +27,25 @@ check_man_pages() {
   shift
   command -v "$groff" >/dev/null 2>&1 || { echo "groff not found" >&2; exit 77; }
   for page in "$@"; do
+    # A translated page (translated:PATH) is po4a's output in UTF-8: read as UTF-8, shown on a
+    # device that has its letters, and with its lines as po4a wraps them.
+    translated=false
+    case $page in translated:*) translated=true page=${page#translated:} ;; esac
     [ -f "$page" ] || fail "$page does not exist"
-    for device in ascii utf8; do
-      warnings=$("$groff" -ww -z -man -T"$device" "$page" 2>&1 >/dev/null) ||
+    devices="ascii utf8"
+    input=""
+    if $translated; then devices=utf8 input="-K utf8"; fi
+    for device in $devices; do
+      # shellcheck disable=SC2086 # no option or one
+      warnings=$("$groff" $input -ww -z -man -T"$device" "$page" 2>&1 >/dev/null) ||
         fail "groff -T$device failed on $page: $warnings"
       [ -z "$warnings" ] || fail "groff -T$device warns on $page:
 $warnings"
     done
-    long=$(awk 'length($0) > 80 { print FNR }' "$page" | tr '\n' ' ')
-    [ -z "$long" ] || fail "$page has source lines over 80 bytes: $long"
+    if ! $translated; then
+      long=$(awk 'length($0) > 80 { print FNR }' "$page" | tr '\n' ' ')
+      [ -z "$long" ] || fail "$page has source lines over 80 bytes: $long"
+    fi
     if command -v man >/dev/null 2>&1; then
       warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
         fail "man failed on $page: $warnings"
@@ -128,7 +138,7 @@ $modes"
               usr/share/lintian/overrides/mcpi usr/share/bash-completion/completions/mcpi \
               usr/share/zsh/vendor-completions/_mcpi \
               usr/share/fish/vendor_completions.d/mcpi.fish \
-              usr/share/locale/ru/LC_MESSAGES/mcpi.mo; do
+              usr/share/locale/ru/LC_MESSAGES/mcpi.mo usr/share/man/ru/man1/mcpi.1.gz; do
     grep -q " \\./$file\$" "$scratch/contents" || fail "the package lacks /$file"
   done
   # Debian compresses documents over 4 KB: the README only as README.md.gz.
@@ -141,7 +151,8 @@ $modes"
   # Compressed files carry no name and no time stamp (gzip -n), so every build gives the same
   # package: the header's flags byte has no FNAME bit and its four time bytes are 0.
   for file in usr/share/man/man1/mcpi.1.gz usr/share/man/man1/mcpi-vectors.1.gz \
-              usr/share/doc/mcpi/changelog.Debian.gz usr/share/doc/mcpi/README.md.gz; do
+              usr/share/doc/mcpi/changelog.Debian.gz usr/share/doc/mcpi/README.md.gz \
+              usr/share/man/ru/man1/mcpi.1.gz; do
     header=$(head -c 8 "$root/$file" | od -An -tx1 | tr -d ' \n')
     [ "$header" = 1f8b080000000000 ] || fail "/$file has the gzip header $header"
   done
@@ -229,7 +240,7 @@ check_install() {
                  ./share/man/man1/mcpi.1.gz ./share/bash-completion/completions/mcpi \
                  ./share/zsh/site-functions/_mcpi \
                  ./share/fish/vendor_completions.d/mcpi.fish \
-                 ./share/locale/ru/LC_MESSAGES/mcpi.mo
+                 ./share/locale/ru/LC_MESSAGES/mcpi.mo ./share/man/ru/man1/mcpi.1.gz
                linked_files "$scratch/prefix/share/doc/mcpi/README.md" |
                  sed 's|^|./share/doc/mcpi/|'; } | LC_ALL=C sort)
   [ "$installed" = "$expected" ] || fail "cmake --install installed:

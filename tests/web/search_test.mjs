@@ -221,8 +221,31 @@ async function cpuOver(b, ms) {
   return browserCpu(b) - before;
 }
 
+// Records on window.madeWorkers each worker the page makes, and whether it was terminated.
+function recordWorkers() {
+  const made = [];
+  window.madeWorkers = made;
+  window.Worker = class extends window.Worker {
+    constructor(...args) {
+      super(...args);
+      made.push(this);
+      this.terminated = false;
+    }
+    terminate() {
+      this.terminated = true;
+      super.terminate();
+    }
+  };
+}
+
 test("progress: the bar moves, a quarter of the day is announced; Cancel ends the workers", async () => {
-  const page = await openPage();
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 1000 });
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  await page.evaluateOnNewDocument(recordWorkers);
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.body.dataset.promptWritten);
   await search(page, 1000000, "PI=  3.14159600000");
   await page.waitForFunction(() => document.querySelector("#search-progress").value > 0);
   const first = await page.$eval("#search-progress", (e) => e.value);
@@ -253,6 +276,11 @@ test("progress: the bar moves, a quarter of the day is announced; Cancel ends th
   // The browser's own work after the workers end (their memory freed) is a small part of theirs.
   const idle = await cpuOver(browser, 1000);
   assert.ok(idle < busy / 4, `the workers have ended: ${idle} s of CPU in 1 s, ${busy} s before`);
+  assert.deepEqual(
+    await page.evaluate(() => window.madeWorkers.map((w) => w.terminated)),
+    Array(cores).fill(true),
+    "every worker terminated",
+  );
   assert.equal(await page.$eval("#search-progress", (e) => e.value), stopped);
   assert.equal(await page.$eval("#search-cancel", (e) => e.getAttribute("aria-disabled")), "true");
   await finish(page, "cancelled");
@@ -286,25 +314,48 @@ test("the fields: an N or a line no run prints is refused and explained, and not
   await finish(page, "refused-fields");
 });
 
-test("a browser that refuses workers: the panel says so and the page goes on", async () => {
+// A Worker constructor that throws, as a browser may where it allows no worker.
+function throwingWorkers() {
+  window.Worker = class {
+    constructor() {
+      throw new DOMException("Workers are not allowed here.", "SecurityError");
+    }
+  };
+}
+
+// Refusals as a host's policy (an error from the worker) and as the constructor (an exception).
+test("a browser that refuses workers: the panel says so and the page goes on", async (t) => {
   const refusing = await serve(pageDir, {
     headers: { "Content-Security-Policy": "worker-src 'none'" },
   });
+  const cases = [
+    ["a policy of worker-src 'none'", refusing.url, () => {}, /.*/],
+    ["a constructor that throws", server.url, throwingWorkers, / \(Workers are not allowed here\)/],
+  ];
   try {
-    const page = await openPage(refusing.url);
-    await search(page, 10, "PI=  3.20000000000");
-    await page.waitForFunction(() => document.body.dataset.search === "refused");
-    assert.match(
-      await statusText(page),
-      /^This browser does not let the page start the search's workers here.*, so it cannot search\./,
-    );
-    await page.keyboard.press("Tab");
-    await page.click("#line");
-    await page.keyboard.type("10");
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.body.dataset.shown);
-    page.errors = page.errors.filter((e) => !/Content Security Policy|worker/i.test(e));
-    await finish(page, "refused-workers");
+    for (const [name, url, prepare, reason] of cases) {
+      await t.test(name, async () => {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1100, height: 1000 });
+        page.errors = [];
+        page.on("pageerror", (error) => page.errors.push(String(error)));
+        await page.evaluateOnNewDocument(prepare);
+        await page.goto(url);
+        await page.waitForFunction(() => document.body.dataset.promptWritten);
+        await search(page, 10, "PI=  3.20000000000");
+        await page.waitForFunction(() => document.body.dataset.search === "refused");
+        const said = await statusText(page);
+        assert.match(said, /^This browser does not let the page start the search's workers here/);
+        assert.match(said, /, so it cannot search\. Serve the page's folder from a web server/);
+        assert.match(said, reason);
+        await page.click("#line");
+        await page.keyboard.type("10");
+        await page.keyboard.press("Enter");
+        await page.waitForFunction(() => document.body.dataset.shown);
+        page.errors = page.errors.filter((e) => !/Content Security Policy|worker/i.test(e));
+        await finish(page, `refused-workers-${cases.findIndex((c) => c[0] === name)}`);
+      });
+    }
   } finally {
     refusing.close();
   }
