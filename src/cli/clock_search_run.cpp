@@ -17,6 +17,7 @@
 #include "cli/messages.hpp"
 #include "cli/script_record.hpp"
 #include "cli/script_run.hpp"
+#include "platform/message_text.hpp"
 #include "platform/system.hpp"
 
 namespace mcpi {
@@ -24,11 +25,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the search says to a person, all in one place.
-constexpr std::string_view progress_label = "searching the day ";
-constexpr const char* time_left_format = " %3d %%, %lld s left ";
-constexpr const char* time_unknown_format = " %3d %% ";
-constexpr const char* summary_format = "matches: %lld of the day's %d times (%.5f %%), in %.1f s\n";
+// What the search says to a person, all in one place, in the user's language.
+constexpr const char* progress_label = N_("searching the day ");
+constexpr const char* time_left_format = N_(" %3d %%, %lld s left ");
+constexpr const char* time_unknown_format = N_(" %3d %% ");
+constexpr const char* summary_format =
+    N_("matches: %lld of the day's %d times (%.5f %%), in %.1f s\n");
 constexpr const char* write_error_message = N_("write error: %s");
 
 constexpr std::int32_t day_slices = ticks_per_day / slice_ticks;
@@ -170,14 +172,16 @@ class MatchWriter {
 };
 
 // The progress line on standard error: a bar, the share done and the time left, drawn over
-// itself with a carriage return and erased with blanks, so that it needs no terminal codes.
+// itself with a carriage return and erased with blanks, so that it needs no terminal codes. Its
+// words and the summary are in the user's language where standard error shows them, and are
+// counted in characters, not bytes, so that the blanks cover the line.
 class ProgressLine {
  public:
-  ProgressLine(std::FILE* error, bool shown) : error_(error), shown_(shown) {}
+  ProgressLine(std::FILE* error, bool shown) : shown_(shown), form_(error) {}
 
   void draw(std::int64_t ticks_done, Clock::duration elapsed) {
     if (!shown_) return;
-    std::array<char, 128> line{};
+    std::array<char, 256> line{};
     std::size_t size = 0;
     const auto add = [&](std::string_view text) {
       const std::size_t length = std::min(text.size(), line.size() - size);
@@ -185,32 +189,38 @@ class ProgressLine {
       size += length;
     };
     add("\r");
-    add(progress_label);
+    add(shown(progress_label));
     add("[");
     const auto filled = static_cast<std::size_t>(ticks_done * bar_cells / ticks_per_day);
     for (std::size_t cell = 0; cell < bar_cells; ++cell)
       add(cell < filled ? "#" : "-");
     add("]");
     const auto percent = static_cast<int>(ticks_done * 100 / ticks_per_day);
-    std::array<char, 48> numbers{};
+    std::array<char, 96> numbers{};
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const long long left =
-          std::llround(seconds * static_cast<double>(ticks_per_day - ticks_done) /
-                       static_cast<double>(ticks_done));
-      length = std::snprintf(numbers.data(), numbers.size(), time_left_format, percent, left);
+      const auto left =
+          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                                     static_cast<double>(ticks_done) +
+                                 0.5);
+      length =
+          std::snprintf(numbers.data(), numbers.size(), shown(time_left_format), percent, left);
     } else {
-      length = std::snprintf(numbers.data(), numbers.size(), time_unknown_format, percent);
+      length = std::snprintf(numbers.data(), numbers.size(), shown(time_unknown_format), percent);
     }
-    if (length > 0) add(std::string_view(numbers.data(), static_cast<std::size_t>(length)));
-    width_ = std::max(width_, size - 1);
-    put(std::string_view(line.data(), size));
+    if (length > 0) {
+      add(std::string_view(numbers.data(),
+                           std::min(static_cast<std::size_t>(length), numbers.size() - 1)));
+    }
+    const std::string_view drawn(line.data(), size);
+    width_ = std::max(width_, characters(drawn) - 1);
+    put(drawn);
   }
 
   void erase() {
     if (!shown_ || width_ == 0) return;
-    std::array<char, 130> blank{};
+    std::array<char, 258> blank{};
     blank.fill(' ');
     blank[0] = '\r';
     const std::size_t size = std::min(width_ + 1, blank.size() - 1);
@@ -221,20 +231,36 @@ class ProgressLine {
 
   void summary(std::int64_t matches, Clock::duration elapsed) {
     if (!shown_) return;
-    std::array<char, 128> line{};
-    const int length =
-        std::snprintf(line.data(), line.size(), summary_format, static_cast<long long>(matches),
-                      ticks_per_day, 100.0 * static_cast<double>(matches) / ticks_per_day,
-                      std::chrono::duration<double>(elapsed).count());
-    if (length > 0) put(std::string_view(line.data(), static_cast<std::size_t>(length)));
+    std::array<char, 256> line{};
+    // The format is the catalogue's, whose conversions msgfmt --check holds to the English.
+    const int length = std::snprintf(line.data(), line.size(), shown(summary_format),
+                                     static_cast<long long>(matches), ticks_per_day,
+                                     100.0 * static_cast<double>(matches) / ticks_per_day,
+                                     std::chrono::duration<double>(elapsed).count());
+    if (length > 0) {
+      put(std::string_view(line.data(),
+                           std::min(static_cast<std::size_t>(length), line.size() - 1)));
+    }
   }
 
  private:
+  // The translation of `english` where standard error shows it, else `english`.
+  const char* shown(const char* english) {
+    const std::string_view translated = messages_.translate(english);
+    return form_.shows(translated) ? translated.data() : english;
+  }
+  // The characters of UTF-8 text: its bytes that start one.
+  static std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+  }
   // A progress line that standard error refuses is not reported: the matches are the output.
-  void put(std::string_view text) { static_cast<void>(write_command_text(error_, text)); }
+  void put(std::string_view text) { static_cast<void>(form_.write(text)); }
 
-  std::FILE* error_;
   bool shown_;
+  Messages messages_;
+  MessageText form_;
   std::size_t width_ = 0;
 };
 

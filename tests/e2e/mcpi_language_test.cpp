@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -165,6 +166,46 @@ TEST(McpiHelpInRussian, FitsEightyColumns) {
       EXPECT_LE(++columns, 80u) << r.output;
     }
   }
+}
+
+// The search's progress line and summary on a terminal in Russian: the words are the
+// catalogue's, and the blanks that erase the line cover it character for character, not byte
+// for byte (each Cyrillic letter is two bytes in UTF-8).
+TEST(McpiSearchInRussian, ErasesItsProgressLineAndSumsUpInTheCataloguesWords) {
+#if !MCPI_TEST_LOCALES_MADE
+  GTEST_SKIP() << "needs the test locales";
+#endif
+  const std::vector<test::Translation> russian = test::read_po(MCPI_SOURCE_DIR "/po/ru.po");
+  const std::string label = test::translated("searching the day ", russian);
+  const std::string matches =
+      test::translated("matches: %lld of the day's %d times (%.5f %%), in %.1f s\n", russian);
+  ASSERT_NE(label, "searching the day ");
+  const std::string summary_start = matches.substr(0, matches.find('%'));
+  std::vector<std::string> argv = test::program_command(mcpi);
+  // No run of 100 points gives 4: no match comes between the lines.
+  argv.insert(argv.end(), {"-n", "100", "--find-clock=4.00000000000", "--jobs=2"});
+  Terminal t(argv, with_locales({"LANG=ru_RU.UTF-8"}));
+  ASSERT_TRUE(t.wait_for(" с\r\n", std::chrono::seconds(60))) << t.screen();
+  t.wait();
+  const std::string& screen = t.screen();
+  std::size_t widest = 0;
+  std::size_t blanks = 0;
+  for (std::size_t at = 0; at < screen.size();) {
+    const std::size_t end = std::min(screen.find('\r', at + 1), screen.size());
+    const std::string piece = screen.substr(at + 1, end - at - 1);
+    if (piece.starts_with(label)) {
+      std::size_t characters = 0;
+      for (const char c : piece)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+      widest = std::max(widest, characters);
+    } else if (!piece.empty() && piece.find_first_not_of(' ') == std::string::npos) {
+      blanks = piece.size();
+    }
+    at = end;
+  }
+  EXPECT_GT(widest, label.size() / 2) << screen;
+  EXPECT_EQ(blanks, widest) << screen;
+  EXPECT_NE(screen.find("\r" + summary_start), std::string::npos) << screen;
 }
 
 }  // namespace
