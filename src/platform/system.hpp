@@ -5,8 +5,9 @@
 | - SystemPlatform: the system's Platform, of which the program holds one static instance;
 | - CommandArguments: the program's arguments in UTF-8, made from main's argc and argv, whatever
 |   form the system gives them in (ArgvArguments below where argv holds them so);
-| and its library defines the functions and the constant declared below. The program names
-| these alone, so it holds no choice of system of its own.
+| and its library defines the functions and the constant declared below, and what
+| message_text.hpp declares for the program's messages. The program names these alone, so it
+| holds no choice of system of its own.
 *----------------------------------------------------------------------------------------------*/
 #pragma once
 

@@ -2,6 +2,7 @@
 // Chromium or Firefox started headless, driven by puppeteer-core (Chromium over its DevTools
 // protocol, Firefox over WebDriver BiDi).
 import { createServer } from "node:http";
+import { gzipSync } from "node:zlib";
 import { readFile } from "node:fs/promises";
 import { accessSync, constants } from "node:fs";
 import path from "node:path";
@@ -23,9 +24,15 @@ const types = {
  * path asked for, `answered` every path answered. `missing` names files answered with 404;
  * `delay` holds a file's answer back that many milliseconds, or until the promise it gives
  * settles; `port` 0 is any free port. close() ends every connection too, as a
- * network that goes away. `headers` are sent with every answer.
+ * network that goes away. `headers` are sent with every answer. `compress` sends every file but
+ * a .gz one compressed (Content-Encoding: gzip) to a browser that takes it, as a web server set
+ * up for it does; `sent` then adds up the bytes of each answer's body as sent.
  */
-export async function serve(folder, { missing = [], delay = {}, port = 0, headers = {} } = {}) {
+export async function serve(
+  folder,
+  { missing = [], delay = {}, port = 0, headers = {}, compress = false } = {},
+) {
+  const sent = {};
   const requests = [];
   const answered = [];
   const sockets = new Set();
@@ -40,11 +47,18 @@ export async function serve(folder, { missing = [], delay = {}, port = 0, header
       const wait = delay[path.basename(file)];
       if (typeof wait === "number") await new Promise((resolve) => setTimeout(resolve, wait));
       else if (wait) await wait;
+      const packed =
+        compress &&
+        path.extname(file) !== ".gz" &&
+        /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
       response.writeHead(200, {
         "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+        ...(packed ? { "Content-Encoding": "gzip", Vary: "Accept-Encoding" } : {}),
         ...headers,
       });
-      response.end(body);
+      const bytes = packed ? gzipSync(body, { level: 9 }) : body;
+      sent[name] = bytes.length;
+      response.end(bytes);
       answered.push(name);
     } catch {
       response.writeHead(404);
@@ -60,6 +74,7 @@ export async function serve(folder, { missing = [], delay = {}, port = 0, header
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
     answered,
+    sent,
     close() {
       server.close();
       for (const socket of sockets) socket.destroy();

@@ -19,7 +19,7 @@ scratch_folder web-zip
 unpack_zip_package "$cpack" "$config" "mcpi-$version-web"
 
 files=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-expected="LICENSE console.js figures.js icon.svg index.html manifest.webmanifest mcpi-table.gz mcpi-table.js mcpi-wasm.js mcpi.js mcpi.wasm page.js search-worker.js search.js style.css sw.js "
+expected="LICENSE console.js figures.js icon.svg index.html language.js manifest.webmanifest mcpi-table.gz mcpi-table.js mcpi-wasm.js mcpi.js mcpi.wasm page.js search-worker.js search.js style.css sw.js "
 [ "$files" = "$expected" ] || fail "the folder holds '$files', expected '$expected'"
 
 bytes=$(cat "$root"/* | wc -c)
