@@ -200,10 +200,9 @@ class ProgressLine {
     int length = 0;
     if (ticks_done > 0) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
-      const auto left =
-          static_cast<long long>(seconds * static_cast<double>(ticks_per_day - ticks_done) /
-                                     static_cast<double>(ticks_done) +
-                                 0.5);
+      const long long left =
+          std::llround(seconds * static_cast<double>(ticks_per_day - ticks_done) /
+                       static_cast<double>(ticks_done));
       length =
           std::snprintf(numbers.data(), numbers.size(), shown(time_left_format), percent, left);
     } else {
