@@ -84,9 +84,14 @@ endforeach()
 # mcpi's manual in the other languages: po/man/<language>.po translates docs/mcpi.1.in through
 # po4a (tools/translate_manual.cmake), into share/man/<language>/man1. The build says when a
 # translation has fallen behind the English page; mcpi_man_po brings the files in step.
-find_program(MCPI_PO4A_TRANSLATE po4a-translate REQUIRED)
-find_program(MCPI_PO4A_UPDATEPO po4a-updatepo REQUIRED)
+# Without po4a the English page alone is built and installed.
+find_program(MCPI_PO4A_TRANSLATE po4a-translate)
+find_program(MCPI_PO4A_UPDATEPO po4a-updatepo)
 file(GLOB mcpi_manual_translations CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/*.po)
+if(NOT MCPI_PO4A_TRANSLATE OR NOT MCPI_PO4A_UPDATEPO)
+  message(STATUS "po4a not found: the manual is built in English alone (install po4a)")
+  set(mcpi_manual_translations "")
+endif()
 list(SORT mcpi_manual_translations)
 set(MCPI_TRANSLATED_MANUALS "")
 foreach(translation IN LISTS mcpi_manual_translations)
