@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "program_output.hpp"
 #include "support/emulator.hpp"
 
 namespace mcpi::e2e {
@@ -36,20 +37,7 @@ Result run_mcpi(const std::vector<std::string>& arguments, const Output& output 
   return run(argv, {I::held_open, ""}, output, std::chrono::seconds(60), send);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using test::lines_of;
 
 // mcpi-vectors' answers, one per request.
 std::vector<std::string> vectors_answers(const std::vector<std::string>& requests) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mcpi::test {
 
@@ -17,6 +18,22 @@ inline bool starts_with_result_line(std::string_view text, std::string_view line
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return text.substr(18, line_end.size()) == line_end;
+}
+
+// The lines of text without their LF; a last line without one ends in "<no line end>".
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start) + "<no line end>");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 // Whether text is exactly one result line ending in CR LF.
