@@ -4,7 +4,8 @@
 import { createServer } from "node:http";
 import { gzipSync } from "node:zlib";
 import { readFile } from "node:fs/promises";
-import { accessSync, constants } from "node:fs";
+import { accessSync, constants, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 
 import puppeteer from "puppeteer-core";
@@ -160,4 +161,26 @@ export async function copyElsewhere(browser, text) {
   await other.keyboard.press("KeyC");
   await other.keyboard.up("Control");
   await other.close();
+}
+
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
+  "utf8",
+);
+
+// What axe-core's WCAG 2.2 AA rules find in the page as it stands: one "rule: targets" each, so
+// an empty list passes. axe is loaded into the page the first time.
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: {
+        type: "tag",
+        values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
+      },
+    });
+    return result.violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+    );
+  });
 }

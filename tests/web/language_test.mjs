@@ -5,19 +5,14 @@
 //
 //   node language_test.mjs BROWSER PAGE_DIR SHOTS
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdirSync } from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { launch, serve } from "./browser.mjs";
+import { axeViolations, launch, serve } from "./browser.mjs";
 
 const [browserName, pageDir, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
-const axeSource = readFileSync(
-  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
-  "utf8",
-);
 
 const server = await serve(pageDir);
 const browser = await launch(browserName);
@@ -155,18 +150,7 @@ test("accessibility: no axe violations in Russian or in English", async (t) => {
       await t.test(`${language}, ${state}`, async () => {
         const page = await openPage(languages);
         if (state === "run") await runAndRefuse(page);
-        await page.evaluate(axeSource);
-        const violations = await page.evaluate(async () => {
-          const result = await window.axe.run(document, {
-            runOnly: {
-              type: "tag",
-              values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
-            },
-          });
-          return result.violations.map(
-            (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-          );
-        });
+        const violations = await axeViolations(page);
         assert.deepEqual(violations, []);
         await finish(page, `language-axe-${language}-${state}`);
       });

@@ -6,20 +6,15 @@
 //   node page_device_test.mjs BROWSER PAGE_DIR SHOTS
 import assert from "node:assert/strict";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import test from "node:test";
 
-import { copyElsewhere, launch, serve } from "./browser.mjs";
+import { axeViolations, copyElsewhere, launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
 const [browserName, pageDir, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
-const axeSource = readFileSync(
-  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
-  "utf8",
-);
 // The result line of a run from seed 42, from the model: 4 hits / 1000 has 3 decimals.
 const line42 = `PI=  ${((4 * model.runningHits(42, 1000)[1000]) / 1000).toFixed(11)}\n`;
 const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -502,18 +497,7 @@ test("accessibility: no axe violations at load, after a run, after an error, lig
         [scheme === "dark", scheme === "forced"],
       );
       await states[state](page);
-      await page.evaluate(axeSource);
-      const violations = await page.evaluate(async () => {
-        const result = await window.axe.run(document, {
-          runOnly: {
-            type: "tag",
-            values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
-          },
-        });
-        return result.violations.map(
-          (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-        );
-      });
+      const violations = await axeViolations(page);
       assert.deepEqual(violations, []);
       await finish(page, `axe-${state}-${scheme}`);
     });

@@ -8,19 +8,14 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync } from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import test from "node:test";
 
-import { launch, serve } from "./browser.mjs";
+import { axeViolations, launch, serve } from "./browser.mjs";
 import * as model from "./model.mjs";
 
 const [browserName, pageDir, vectorsJs, shots] = process.argv.slice(2);
 mkdirSync(shots, { recursive: true });
-const axeSource = readFileSync(
-  createRequire(import.meta.url).resolve("axe-core/axe.min.js"),
-  "utf8",
-);
 const ticksPerDay = 8640000;
 
 const server = await serve(pageDir);
@@ -394,7 +389,6 @@ test("accessibility: no axe violations in the panel's states, light and dark", a
       await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches),
       scheme === "dark",
     );
-    await page.evaluate(axeSource);
     const states = [
       ["idle", async () => {}],
       [
@@ -425,21 +419,7 @@ test("accessibility: no axe violations in the panel's states, light and dark", a
     for (const [state, reach] of states) {
       await t.test(`${state}, ${scheme}`, async () => {
         await reach();
-        const violations = await page.evaluate(async () => {
-          const result = await window.axe.run(document, {
-            runOnly: {
-              type: "tag",
-              values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"],
-            },
-          });
-          return result.violations.map(
-            (v) =>
-              `${v.id}: ${v.nodes
-                .slice(0, 3)
-                .map((node) => node.target.join(" "))
-                .join(", ")}`,
-          );
-        });
+        const violations = await axeViolations(page);
         await page.screenshot({
           path: path.join(shots, `${browserName}-search-axe-${state}-${scheme}.png`),
           fullPage: true,
