@@ -16,8 +16,9 @@
 #   file order   the file system's        disorderfs shuffling every folder's entries, where
 #                                         FUSE is at hand
 #
-# A variation that the machine cannot make (faketime, disorderfs or localedef missing, not
-# root) is named and left out. Where two packages differ, diffoscope shows how.
+# faketime and disorderfs are installed where missing; a variation that the machine still
+# cannot make (no FUSE, no localedef, not root) is named and left out. Where two packages
+# differ, diffoscope shows how.
 #
 #   .ci/reproducible.sh [deb] [windows] [web]     (default: all three)
 #
@@ -69,7 +70,7 @@ if ! git diff --quiet HEAD --; then
   echo "reproducible: tracked files differ from the commit; commit them first" >&2
   exit 1
 fi
-scripts/require-debian-packages diffoscope
+scripts/require-debian-packages diffoscope faketime disorderfs
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mcpi-reproducible.XXXXXX")
 mounted=
