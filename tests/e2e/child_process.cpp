@@ -421,8 +421,24 @@ Exit Terminal::wait(std::chrono::milliseconds bound) {
     }
     drain(10);
   }
-  drain(50);
+  drain_to_end(bound);
   return *exit_;
+}
+
+// The terminal hands what the program wrote on after the write returned, so some of it may
+// still be on its way when the program has ended: the screen is read until the master reads
+// end of output (EIO, once the program's side is closed and empty), within the bound.
+void Terminal::drain_to_end(std::chrono::milliseconds bound) {
+  const auto deadline = Clock::now() + bound;
+  char buffer[1024];
+  while (Clock::now() < deadline) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 50) < 0) return;
+    if (p.revents == 0) continue;
+    const ssize_t r = read(master_, buffer, sizeof buffer);
+    if (r <= 0) return;
+    screen_.append(buffer, static_cast<std::size_t>(r));
+  }
 }
 
 }  // namespace mcpi::e2e

@@ -94,6 +94,7 @@ class Terminal {
 
  private:
   void drain(int timeout_ms);
+  void drain_to_end(std::chrono::milliseconds bound);
   int master_ = -1;
   int pid_ = -1;
   std::optional<Exit> exit_;
