@@ -10,16 +10,18 @@ zpty -w offers 'compadd() {
   local hit; for hit in $hits; do print -r -- "<match>$hit"; done
   builtin compadd "$@"
 }'
-zpty -w offers "bindkey '^I' complete-word; zstyle ':completion:*' menu no"
+# Tab completes and then says so, so that nothing more is typed while the completion runs: zle
+# cuts a completion short when input is waiting.
+zpty -w offers 'offer() { zle complete-word; print -r -- "<completed>"; }; zle -N offer'
+zpty -w offers "bindkey '^I' offer; zstyle ':completion:*' menu no"
 zpty -w offers "print '<ready>'"
 # The echo of a command holds its text too; what it prints stands alone.
 local line
 while zpty -r offers line; do [[ $line == '<ready>'* ]] && break; done
-zpty -w -n offers "$2"$'\t\C-u'
-zpty -w offers "print '<done>'"
+zpty -w -n offers "$2"$'\t'
 while zpty -r offers line; do
   line=${line//[$'\r\n']/}
-  [[ $line == *'<done>'* && $line != *print* ]] && break
+  [[ $line == *'<completed>'* && $line != *print* ]] && break
   [[ $line == *'<match>'?* ]] && print -r -- "${line#*<match>}"
 done
 zpty -d offers
