@@ -33,7 +33,10 @@ class Terminal {
     element.addEventListener("click", () => {
       if (this.selection() === "") field.focus();
     });
+    // The screen keeps what the page shows there (its loading line) until the first run starts.
+    const shown = this.output.textContent;
     this.reset();
+    this.output.textContent = shown;
   }
 
   // Empties the screen and forgets every line, for a new run.
