@@ -96,8 +96,7 @@ check_debian_package() {
 
   # Under a umask that leaves folders group-writable, as many builders' is: the package's modes
   # come from its rules, not from the builder.
-  (umask 002 && "$cpack" -G DEB --config "$config" -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  (umask 002 && logged "cpack -G DEB" "$cpack" -G DEB --config "$config" -B "$scratch/out")
   set -- "$scratch"/out/*.deb
   { [ $# -eq 1 ] && [ -f "$1" ]; } || fail "expected one .deb, found: $*"
   deb=$1
@@ -229,8 +228,7 @@ check_install() {
   cmake=$1
   build=$2
   scratch_folder install
-  "$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
-    { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  logged "cmake --install" "$cmake" --install "$build" --prefix "$scratch/prefix"
   check_readme_links "$scratch/prefix/share/doc/mcpi/README.md"
   # Beside the programs, the manual pages and the licence: the README and exactly the documents
   # it leads to.

@@ -86,8 +86,7 @@ $entries"
 # $scratch/out, checks that it is NAME.zip and that its entries stand in sorted order, unpacks
 # it into $scratch/unpacked, and sets root to the folder NAME that it must hold.
 unpack_zip_package() {
-  "$1" -G ZIP --config "$2" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log" >&2; fail "cpack -G ZIP failed"; }
+  logged "cpack -G ZIP" "$1" -G ZIP --config "$2" -B "$scratch/out"
   zip=$scratch/out/$3.zip
   [ -f "$zip" ] || fail "no $3.zip in: $(ls "$scratch/out")"
   check_sorted_entries "$zip"

@@ -19,8 +19,7 @@ version=$3
 cmake=$4
 
 scratch_folder source-package
-"$cpack" --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack of the source package failed"; }
+logged "cpack of the source package" "$cpack" --config "$config" -B "$scratch/out"
 tarball=mcpi-$version.tar.gz
 [ -f "$scratch/out/$tarball" ] || fail "no $tarball"
 [ "$(wc -l <"$scratch/out/SHA256SUMS")" -eq 1 ] || fail "SHA256SUMS is not one line"
@@ -37,9 +36,8 @@ unwanted=$(printf '%s\n' "$entries" | grep -E "^mcpi-$version/(build/|(.*/)?\\.g
 
 tar xzf "$scratch/out/$tarball" -C "$scratch"
 source=$scratch/mcpi-$version
-CXXFLAGS="-O2 -D_FORTIFY_SOURCE=3" "$cmake" -S "$source" -B "$source/build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DMCPI_BUILD_TESTS=OFF -DMCPI_BUILD_BENCH=OFF \
-  >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log" >&2; fail "configure failed"; }
+logged configure env CXXFLAGS="-O2 -D_FORTIFY_SOURCE=3" "$cmake" -S "$source" -B "$source/build" \
+  -G Ninja -DCMAKE_BUILD_TYPE=Release -DMCPI_BUILD_TESTS=OFF -DMCPI_BUILD_BENCH=OFF
 command=$(grep '"command":.*src/cli/mcpi\.cpp' "$source/build/compile_commands.json") ||
   fail "no compile command for src/cli/mcpi.cpp"
 fortify=$(printf '%s\n' "$command" | grep -o -- '-[DU] *_FORTIFY_SOURCE[=0-9]*' | tr '\n' ' ')

@@ -6,6 +6,9 @@
 #   scratch_folder NAME makes the folder $scratch (mcpi-NAME.XXXXXX in TMPDIR), removed when
 #                       the script exits, also on SIGINT and SIGTERM; a script that defines
 #                       before_scratch_removed has it run first
+#   logged WHAT COMMAND...
+#                       runs COMMAND with its output in a log in $scratch; when it fails,
+#                       shows the log on standard error and fails with "WHAT failed"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -28,4 +31,10 @@ harness_remove_scratch() {
     before_scratch_removed
   fi
   rm -rf "$scratch"
+}
+
+logged() {
+  logged_what=$1
+  shift
+  "$@" >"$scratch/logged.log" 2>&1 || { cat "$scratch/logged.log" >&2; fail "$logged_what failed"; }
 }

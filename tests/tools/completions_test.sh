@@ -19,8 +19,7 @@ done
 [ -f "$loader" ] || { echo "bash-completion not found" >&2; exit 77; }
 
 scratch_folder completions
-"$1" --install "$2" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
-  { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+logged "cmake --install" "$1" --install "$2" --prefix "$scratch/prefix"
 share=$scratch/prefix/share
 
 zsh -n "$share/zsh/site-functions/_mcpi" || fail "zsh -n refuses _mcpi"
