@@ -181,10 +181,7 @@ TEST(McpiFindClock, TheProgressLineShowsOnATerminalOnly) {
   argv.push_back("--quiet");
   Terminal quiet(argv, {"LC_ALL=C.UTF-8", "TERM=dumb"});
   ASSERT_TRUE(quiet.wait(std::chrono::seconds(60)).exited);
-  std::string plain = piped.output;
-  for (std::size_t i = plain.find('\n'); i != std::string::npos; i = plain.find('\n', i + 2))
-    plain.replace(i, 1, "\r\n");
-  EXPECT_EQ(quiet.screen(), plain);
+  EXPECT_EQ(quiet.screen(), test::on_terminal(piped.output));
 }
 
 TEST(McpiFindClock, InterruptEndsTheSearchAtOnceByTheSignal) {

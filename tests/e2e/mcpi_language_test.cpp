@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "program_output.hpp"
 #include "support/emulator.hpp"
 #include "support/po_catalogue.hpp"
 
@@ -21,6 +22,7 @@ namespace {
 const std::string mcpi = MCPI_PROGRAM;
 using I = Input::Kind;
 using O = Output::Kind;
+using test::on_terminal;
 
 // `text` (UTF-8) in `charset`, or a note of what failed.
 std::string in_charset(const std::string& text, const char* charset) {
@@ -36,16 +38,6 @@ std::string in_charset(const std::string& text, const char* charset) {
   if (result != 0) return std::string("<not all of it converts to ") + charset + ">";
   converted.resize(converted.size() - out_left);
   return converted;
-}
-
-// The answer as a terminal shows it: each line end as CR LF.
-std::string on_terminal(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    if (c == '\n') shown.push_back('\r');
-    shown.push_back(c);
-  }
-  return shown;
 }
 
 struct Language {

@@ -36,6 +36,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// Text written as a terminal shows it: each LF as CR LF.
+inline std::string on_terminal(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') shown.push_back('\r');
+    shown.push_back(c);
+  }
+  return shown;
+}
+
 // Whether text is exactly one result line ending in CR LF.
 inline bool is_result_line(std::string_view text) {
   return text.size() == 20 && starts_with_result_line(text, "\r\n");
