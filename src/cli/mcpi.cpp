@@ -30,10 +30,7 @@ mcpi::Runtime runtime{platform};
 int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
   const mcpi::Messages messages;
   if (write(stdout, messages)) return 0;
-  const int error = errno;
-  static_cast<void>(mcpi::write_command_text(stderr, "mcpi: "));
-  messages.say_error(stderr, mcpi::N_("standard output: %s"), error);
-  static_cast<void>(mcpi::write_command_text(stderr, "\n"));
+  messages.report_error(stderr, mcpi::N_("standard output: %s"), errno);
   return 1;
 }
 
