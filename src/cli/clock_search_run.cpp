@@ -154,19 +154,17 @@ class MatchWriter {
         {FieldValue::number(std::int64_t{seed_of_tick(match.tick)}),
          clock_field(time_of_tick(match.tick)), FieldValue::number(std::int64_t{target.points}),
          FieldValue::number(std::int64_t{match.hits}), FieldValue::number(target.result())});
-    failed_ = failed_ || out_.failed();
   }
 
-  bool failed() const { return failed_; }
-  // Hands the waiting bytes on.
-  void flush() { failed_ = out_.finish() != 0; }
+  bool failed() const { return out_.failed(); }
+  // Hands the waiting bytes on; a failure shows in failed().
+  void flush() { static_cast<void>(out_.finish()); }
   // The errno of the first failure, 0 when every byte went out.
   int finish() { return out_.finish(); }
 
  private:
   ScriptOutput out_;
   const ClockSearchRequest& request_;
-  bool failed_ = false;
 };
 
 // The progress line on standard error: a bar, the share done and the time left, drawn over
