@@ -317,6 +317,8 @@ test("loading: a line from the first paint; a missing file or WebAssembly is sai
     });
     await page.goto(slow.url);
     assert.equal(await page.evaluate(() => window.firstFrame), "Loading the program…");
+    // The page's scripts have run, and the program is still on its way: the line stays.
+    assert.equal(await page.$eval("#output", (e) => e.textContent), "Loading the program…");
     await page.waitForFunction(() => document.body.dataset.promptWritten);
     assert.equal(await consoleText(page), model.prompt);
     await finish(page, "loading");
