@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -18,7 +17,6 @@
 #include "cli/script_record.hpp"
 #include "cli/script_run.hpp"
 #include "platform/message_text.hpp"
-#include "platform/system.hpp"
 
 namespace mcpi {
 namespace {
@@ -156,19 +154,17 @@ class MatchWriter {
         {FieldValue::number(std::int64_t{seed_of_tick(match.tick)}),
          clock_field(time_of_tick(match.tick)), FieldValue::number(std::int64_t{target.points}),
          FieldValue::number(std::int64_t{match.hits}), FieldValue::number(target.result())});
-    failed_ = failed_ || out_.failed();
   }
 
-  bool failed() const { return failed_; }
-  // Hands the waiting bytes on.
-  void flush() { failed_ = out_.finish() != 0; }
+  bool failed() const { return out_.failed(); }
+  // Hands the waiting bytes on; a failure shows in failed().
+  void flush() { static_cast<void>(out_.finish()); }
   // The errno of the first failure, 0 when every byte went out.
   int finish() { return out_.finish(); }
 
  private:
   ScriptOutput out_;
   const ClockSearchRequest& request_;
-  bool failed_ = false;
 };
 
 // The progress line on standard error: a bar, the share done and the time left, drawn over
@@ -277,14 +273,6 @@ std::vector<std::thread> start_threads(DaySearch& search, std::int32_t jobs) {
   return threads;
 }
 
-// The status of a search whose output failed, with its message.
-int report_write_error(std::FILE* error, int failure) {
-  static_cast<void>(write_command_text(error, "mcpi: "));
-  Messages().say_error(error, write_error_message, failure);
-  static_cast<void>(write_command_text(error, "\n"));
-  return 2;
-}
-
 }  // namespace
 
 int run_clock_search(const ClockSearchRequest& request, std::FILE* out, std::FILE* error) {
@@ -333,7 +321,10 @@ int run_clock_search(const ClockSearchRequest& request, std::FILE* out, std::FIL
     thread.join();
   const int failure = writer.finish();
   progress.erase();
-  if (failure != 0) return report_write_error(error, failure);
+  if (failure != 0) {
+    Messages().report_error(error, write_error_message, failure);
+    return 2;
+  }
   progress.summary(matches, Clock::now() - start);
   return matches > 0 ? 0 : 1;
 }

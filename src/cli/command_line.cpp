@@ -7,7 +7,6 @@
 #include "cli/messages.hpp"
 #include "estimator/random_source.hpp"
 #include "platform/system.hpp"
-#include "platform/text_bytes.hpp"
 #include "runtime/int_input.hpp"
 
 #ifndef MCPI_VERSION
@@ -181,16 +180,12 @@ std::optional<TimeOfDay> parse_clock(std::string_view text) {
   return TimeOfDay{fields[0], fields[1], fields[2], fields[3]};
 }
 
-// N as the dialogue reads it, but the whole argument: a token of 1 to 32 bytes above the blank,
-// from 1 to 2147483647.
+// N as the dialogue reads it, but the whole argument as its token of 1 to 32 bytes (a blank in
+// it is no part of a number), from 1 to 2147483647.
 std::optional<std::int32_t> parse_points(std::string_view text) {
   if (text.empty() || text.size() > int_token_capacity) return std::nullopt;
-  std::array<std::uint8_t, int_token_capacity> token{};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    token[i] = static_cast<std::uint8_t>(text[i]);
-    if (token[i] <= byte_blank_limit) return std::nullopt;
-  }
-  const std::optional<std::int32_t> n = parse_int32(std::span(token).first(text.size()));
+  const std::optional<std::int32_t> n =
+      parse_int32(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   if (!n || *n < 1) return std::nullopt;
   return n;
 }

@@ -1,8 +1,9 @@
 // mcpi: the estimator on this system's platform. Reads no environment of its own and no files:
 // only standard input and the clock, and, for what it says for itself (never in the dialogue),
 // the user's language and its catalogue (messages.hpp). The command line can ask for help, the
-// version, a fixed seed, or one estimate for scripts (command_line.hpp); a run without
-// arguments is the dialogue alone. A page hands the program the arguments of its seed field.
+// version, a fixed seed, one estimate for scripts, or the times of day whose run prints a
+// result (command_line.hpp); a run without arguments is the dialogue alone. A page hands the
+// program the arguments of its seed field.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -30,10 +31,7 @@ mcpi::Runtime runtime{platform};
 int answer(bool (*write)(std::FILE*, const mcpi::Messages&)) {
   const mcpi::Messages messages;
   if (write(stdout, messages)) return 0;
-  const int error = errno;
-  static_cast<void>(mcpi::write_command_text(stderr, "mcpi: "));
-  messages.say_error(stderr, mcpi::N_("standard output: %s"), error);
-  static_cast<void>(mcpi::write_command_text(stderr, "\n"));
+  messages.report_error(stderr, mcpi::N_("standard output: %s"), errno);
   return 1;
 }
 

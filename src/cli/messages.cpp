@@ -170,4 +170,10 @@ bool Messages::say_error(std::FILE* stream, const char* english, int error) cons
   return write_around(form, text, [&] { form.write(system); });
 }
 
+void Messages::report_error(std::FILE* stream, const char* english, int error) const noexcept {
+  static_cast<void>(write_command_text(stream, "mcpi: "));
+  static_cast<void>(say_error(stream, english, error));
+  static_cast<void>(write_command_text(stream, "\n"));
+}
+
 }  // namespace mcpi

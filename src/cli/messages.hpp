@@ -46,6 +46,9 @@ class Messages {
   // The same with the C library's text for the error number `error` in place of "%s", in the
   // user's language where the C library has one and the stream shows it.
   bool say_error(std::FILE* stream, const char* english, int error) const noexcept;
+  // A line of the program's own about a failure: "mcpi: ", the message as say_error writes it,
+  // and a line end. A line that `stream` refuses is not reported further: the status says it.
+  void report_error(std::FILE* stream, const char* english, int error) const noexcept;
 
  private:
   // glibc: the locale of messages that the user asks for; elsewhere: the built-in catalogue

@@ -2,10 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "cli/messages.hpp"
@@ -125,11 +123,7 @@ int run_script(const ScriptRequest& request, std::FILE* out, std::FILE* error) {
   }
   const int failure = output.finish();
   if (failure == 0) return 0;
-  // A message that standard error refuses is not reported further: the status says it.
-  static_cast<void>(std::fputs("mcpi: ", error));
-  Messages().say_error(error, N_("write error: %s"), failure);
-  static_cast<void>(std::fputs("\n", error));
-  static_cast<void>(std::fflush(error));
+  Messages().report_error(error, N_("write error: %s"), failure);
   return 1;
 }
 
